@@ -1,0 +1,242 @@
+// The program-wide registry of forms and controls, its lookups and the event context.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runtime/value.h"
+
+namespace tvx {
+
+using runtime::Action;
+using runtime::List;
+using runtime::Value;
+
+struct FormRecord {
+  bool Deleted = true;
+  std::string Name;
+  platform::Window Handle;
+  bool Active = false;
+  std::string Type;  // "A" main, "S" standard, "C" child, "P" panel, "M" modal, "X", "Y"
+  platform::Window ParentHandle;
+  Action InitAction;
+  Action ReleaseAction;
+  platform::Window ToolTipHandle;
+  platform::Menu ContextMenuHandle;
+  Action MouseDragAction;
+  Action SizeAction;
+  Action ClickAction;
+  Action MouseMoveAction;
+  std::optional<std::array<int, 3>> BackColor;  // {-1,-1,-1} = button face
+  Action PaintAction;
+  bool NoShow = false;
+  std::string NotifyIconName;
+  std::string NotifyIconTooltip;
+  Action NotifyClickAction;
+  Action NotifyDblClickAction;
+  platform::Menu NotifyMenuHandle;
+  Action GotFocusAction;
+  Action LostFocusAction;
+  platform::Window SplitBoxHandle;
+  std::vector<int> DataControls;
+  std::vector<int> SplitChildren;
+  int VirtualHeight = 0;
+  int VirtualWidth = 0;
+  bool SplitChildFocused = false;
+  Action ScrollUpAction, ScrollDownAction, ScrollLeftAction, ScrollRightAction;
+  Action VScrollBoxAction, HScrollBoxAction;
+  platform::Brush BrushHandle;
+  platform::Window FocusedControl;
+  std::vector<Action> GraphCommands;
+  Action MaximizeAction, MinimizeAction;
+  Action RestoreAction;
+  Action InteractiveCloseAction;
+  Action MoveAction;
+  Action DropFilesAction;
+  std::vector<int> MinMaxInfo;  // eight numbers, or empty
+  int ActivationId = 0;
+  bool AutoRelease = false;
+};
+
+struct ControlRecord {
+  bool Deleted = true;
+  std::string Type;  // "MENU", "POPUP", "PLAYER", "TIMER", "HOTKEY", ...
+  std::string Name;
+  platform::Window Handle;
+  std::vector<platform::Window> Handles;  // radio groups and spinners
+  platform::Window ParentHandle;
+  int Id = 0;  // command id; a submenu's nesting depth
+  runtime::Action Action;
+  runtime::Value PageMap = runtime::List{};  // for menu records: the menu's handle as a number
+  runtime::Value Value;
+  int Row = 0, Col = 0, Width = 0, Height = 0;
+  int ContainerRow = 0, ContainerCol = 0;
+  platform::Window ContainerHandle;
+  std::string FontName;
+  int FontSize = 0;
+  std::vector<bool> FontAttributes;
+  std::uintptr_t FontHandle = 0;
+  std::uintptr_t BrushHandle = 0;
+  std::string ToolTip;
+  std::string Caption;
+  bool Visible = false;
+  bool Enabled = false;
+  runtime::Value HelpId = 0;
+  // Menus (Part of the menu definition): the submenu's own handle and its image.
+  platform::Menu SubmenuHandle;
+  runtime::Value Picture;
+};
+
+// The six fields that describe the action now running.
+struct EventInfo {
+  int EventFormIndex = 0;
+  std::string EventType;
+  std::string EventObjectKind;  // "W", "C" or ""
+  int EventObjectIndex = 0;
+  std::string EventFormName;
+  std::string EventControlName;
+};
+
+// The state of a menu definition in progress (tray, context and menu-bar kinds).
+struct MenuContext {
+  std::string MenuKind;
+  platform::Menu MainMenuHandle;
+  platform::Window MainMenuFormHandle;
+  std::string MainMenuFormName;
+  int MainPopupDepth = 0;
+  std::array<platform::Menu, 256> MainPopupHandles{};  // 1-based
+  std::array<std::string, 256> MainPopupCaptions{};
+  platform::Menu PopupMenuHandle;
+  platform::Window PopupMenuFormHandle;
+  std::string PopupMenuFormName;
+  int PopupDepth = 0;
+  std::array<platform::Menu, 256> PopupHandles{};
+  std::array<std::string, 256> PopupCaptions{};
+  Value PopupMenuControl;
+  struct ControlContextMenu {
+    platform::Window control;
+    platform::Menu menu;
+    int controlIndex = 0;
+    bool shown = false;
+  };
+  std::vector<ControlContextMenu> ControlContextMenus;
+  int ContextMenuControl = 0;
+};
+
+struct SysData {
+  std::vector<FormRecord> Forms;        // slot n is Forms[n - 1]
+  std::vector<ControlRecord> Controls;  // slot n is Controls[n - 1]
+  // Keys upper-cased: "_FORM" and "_FORM_CONTROL".
+  std::unordered_map<std::string, int> NameIndex;
+
+  platform::Window MainWindowHandle;
+  bool MainActivated = false;
+  std::string ActiveFormName;
+  bool FormDefinitionOpen = false;
+  std::string ActiveFontName;
+  int ActiveFontSize = 0;
+  std::string DefaultFormName;
+  int LastFormIndex = 0;
+  int InteractiveCloseMode = 1;
+  bool ShowContextMenus = true;
+  bool ReleasingForm = false;
+  bool ModalActive = false;
+  platform::Window ActiveModalHandle;
+  platform::Window LastActiveHandle;
+  bool MultipleInstances = true;
+  bool ExeAlreadyRunning = false;
+  std::string ErrorLogFile;
+  bool ErrorLogEnabled = true;
+  std::string ActiveIniFile;
+  bool MdiActive = false;
+  platform::Window MdiClientHandle;
+  bool IsWinXpOrLater = false;
+  bool IsWinXp = false;  // the system's name contains "XP" (combo box)
+  std::uint32_t DragListMessage = 0;
+  std::array<int, 3> GridSelectionForeColor{};
+  std::array<int, 3> GridSelectionBackColor{};
+  std::string DefaultFontName = "Arial";
+  int DefaultFontSize = 9;
+  bool AutoResize = false;
+  int MouseRow = 0, MouseCol = 0, MouseState = 0;
+  int ContainerLevel = 0;  // open container (tab) definitions
+
+  EventInfo Event;
+  std::vector<EventInfo> EventInfoStack;
+
+  MenuContext Menus;
+
+  std::vector<std::string> WindowMessages;  // 1-based in the text: [0] is entry 1
+  std::vector<std::string> FrameworkErrorTexts;
+  std::vector<std::vector<std::string>> OtherMessageTables;
+};
+
+// The registry of the running program (created by INIT).
+SysData& registry();
+
+// Records by slot number; the slot must exist.
+FormRecord& form(int slot);
+ControlRecord& control(int slot);
+
+// Start-up.
+void INIT();
+void INITMESSAGES();
+
+// Form lookups by name (a name is a text; anything else has no entry).
+int GETFORMINDEX(const Value& name);  // no entry: run-time error
+platform::Window GETFORMHANDLE(const Value& name);
+std::string GETFORMNAME(const Value& name);
+std::string GETWINDOWTYPE(const Value& name);
+platform::Window GETFORMTOOLTIPHANDLE(const Value& name);
+bool ISWINDOWDEFINED(const Value& name);
+bool ISWINDOWACTIVE(const Value& name);
+
+// Control lookups: control name first, form name second.
+int GETCONTROLINDEX(const Value& control, const Value& form);  // no entry: run-time error
+platform::Window GETCONTROLHANDLE(const Value& control, const Value& form);
+std::string GETCONTROLNAME(const Value& control, const Value& form);
+int GETCONTROLID(const Value& control, const Value& form);
+std::string GETCONTROLTYPE(const Value& control, const Value& form);
+Value GETCONTROLVALUE(const Value& control, const Value& form);
+platform::Window GETCONTROLPARENTHANDLE(const Value& control, const Value& form);
+platform::Window GETCONTROLCONTAINERHANDLE(const Value& control, const Value& form);
+Value GETCONTROLPAGEMAP(const Value& control, const Value& form);
+bool ISCONTROLDEFINED(const Value& control, const Value& form);
+
+std::string GETPARENTFORMNAME(int controlSlot);
+platform::Window GETPARENT(platform::Window window);
+bool ISCHILD(platform::Window parent, platform::Window window);
+
+// Slots that a message belongs to: the lowest slot with that handle or id, 0 = none.
+int findFormByHandle(platform::Window window);
+int findControlById(int id);
+int findControlByHandle(platform::Window window);
+
+// Name index.
+void indexForm(const std::string& formName, int slot);
+void indexControl(const std::string& formName, const std::string& controlName, int slot);
+void unindexForm(const std::string& formName);
+void unindexControl(const std::string& formName, const std::string& controlName);
+
+// Allocation.
+int GETCONTROLFREE();
+int takeFormSlot();  // lowest free form slot, or a new one
+int GETID(std::optional<int> limit = std::nullopt);
+
+// Event context.
+void PUSHEVENTINFO();
+void POPEVENTINFO();
+
+// Platform helpers used by start-up.
+bool ISEXERUNNING(const std::string& mutexName);
+bool ISWINXPORLATER();
+bool ISINSERTACTIVE();
+void KEYTOGGLE(int virtualKey);
+
+}  // namespace tvx
