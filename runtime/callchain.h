@@ -18,6 +18,11 @@ class Frame {
   ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
+
+ private:
+  // The chain the frame was opened on: a process switch inside the scope must
+  // not make it close a frame of another process.
+  std::vector<FrameInfo>* chain_;
 };
 
 // Sets the current line of the innermost frame (the point of a failure).

@@ -11,15 +11,23 @@ Action::Action(ActionFn fn) {
 
 char Value::letter() const {
   switch (kind()) {
-    case Kind::Nil: return 'U';
-    case Kind::Logical: return 'L';
+    case Kind::Nil:
+      return 'U';
+    case Kind::Logical:
+      return 'L';
     case Kind::Whole:
-    case Kind::Decimal: return 'N';
-    case Kind::Text: return 'C';
-    case Kind::Date: return 'D';
-    case Kind::List: return 'A';
-    case Kind::Action: return 'B';
-    case Kind::Object: return 'O';
+    case Kind::Decimal:
+      return 'N';
+    case Kind::Text:
+      return 'C';
+    case Kind::Date:
+      return 'D';
+    case Kind::List:
+      return 'A';
+    case Kind::Action:
+      return 'B';
+    case Kind::Object:
+      return 'O';
   }
   return 'U';
 }
@@ -76,11 +84,21 @@ bool operator==(const Value& a, const Value& b) {
 std::string describe(const Value& v) {
   std::ostringstream out;
   switch (v.kind()) {
-    case Value::Kind::Nil: out << "NIL"; break;
-    case Value::Kind::Logical: out << (v.logical() ? ".T." : ".F."); break;
-    case Value::Kind::Whole: out << v.whole(); break;
-    case Value::Kind::Decimal: out << v.number(); break;
-    case Value::Kind::Text: out << '"' << v.text() << '"'; break;
+    case Value::Kind::Nil:
+      out << "NIL";
+      break;
+    case Value::Kind::Logical:
+      out << (v.logical() ? ".T." : ".F.");
+      break;
+    case Value::Kind::Whole:
+      out << v.whole();
+      break;
+    case Value::Kind::Decimal:
+      out << v.number();
+      break;
+    case Value::Kind::Text:
+      out << '"' << v.text() << '"';
+      break;
     case Value::Kind::Date: {
       auto d = v.date();
       out << "date(" << d.year << '-' << d.month << '-' << d.day << ')';
@@ -97,8 +115,12 @@ std::string describe(const Value& v) {
       out << '}';
       break;
     }
-    case Value::Kind::Action: out << "{|| ... }"; break;
-    case Value::Kind::Object: out << '{' << v.object().className << '}'; break;
+    case Value::Kind::Action:
+      out << "{|| ... }";
+      break;
+    case Value::Kind::Object:
+      out << '{' << v.object().className << '}';
+      break;
   }
   return out.str();
 }

@@ -30,8 +30,8 @@ class Action {
   Action() = default;
   Action(ActionFn fn);  // NOLINT(google-explicit-constructor): actions read like values
   template <class F>
-    requires(std::is_invocable_v<F> && !std::is_invocable_v<F, const Args&>)
-  Action(F f);  // NOLINT(google-explicit-constructor)
+  requires(std::is_invocable_v<F> && !std::is_invocable_v<F, const Args&>)
+      Action(F f);  // NOLINT(google-explicit-constructor)
 
   bool callable() const { return fn_ != nullptr; }
   Value operator()(const Args& args = {}) const;
@@ -60,24 +60,24 @@ class Value {
   enum class Kind { Nil, Logical, Whole, Decimal, Text, Date, List, Action, Object };
 
   Value() = default;
-  Value(Nil) {}                                                  // NOLINT
-  Value(bool b) : v_(b) {}                                       // NOLINT
-  Value(int n) : v_(static_cast<std::int64_t>(n)) {}             // NOLINT
-  Value(long n) : v_(static_cast<std::int64_t>(n)) {}            // NOLINT
-  Value(long long n) : v_(static_cast<std::int64_t>(n)) {}       // NOLINT
-  Value(unsigned n) : v_(static_cast<std::int64_t>(n)) {}        // NOLINT
-  Value(unsigned long n) : v_(static_cast<std::int64_t>(n)) {}   // NOLINT
-  Value(double d) : v_(d) {}                                     // NOLINT
-  Value(std::string s) : v_(std::move(s)) {}                     // NOLINT
-  Value(std::string_view s) : v_(std::string(s)) {}              // NOLINT
-  Value(const char* s) : v_(std::string(s)) {}                   // NOLINT
-  Value(runtime::Date d) : v_(d) {}                              // NOLINT
-  Value(runtime::List l) : v_(std::move(l)) {}                   // NOLINT
-  Value(runtime::Action a) : v_(std::move(a)) {}                 // NOLINT
-  Value(runtime::Object o) : v_(std::move(o)) {}                 // NOLINT
+  Value(Nil) {}                                                 // NOLINT
+  Value(bool b) : v_(b) {}                                      // NOLINT
+  Value(int n) : v_(static_cast<std::int64_t>(n)) {}            // NOLINT
+  Value(long n) : v_(static_cast<std::int64_t>(n)) {}           // NOLINT
+  Value(long long n) : v_(static_cast<std::int64_t>(n)) {}      // NOLINT
+  Value(unsigned n) : v_(static_cast<std::int64_t>(n)) {}       // NOLINT
+  Value(unsigned long n) : v_(static_cast<std::int64_t>(n)) {}  // NOLINT
+  Value(double d) : v_(d) {}                                    // NOLINT
+  Value(std::string s) : v_(std::move(s)) {}                    // NOLINT
+  Value(std::string_view s) : v_(std::string(s)) {}             // NOLINT
+  Value(const char* s) : v_(std::string(s)) {}                  // NOLINT
+  Value(runtime::Date d) : v_(d) {}                             // NOLINT
+  Value(runtime::List l) : v_(std::move(l)) {}                  // NOLINT
+  Value(runtime::Action a) : v_(std::move(a)) {}                // NOLINT
+  Value(runtime::Object o) : v_(std::move(o)) {}                // NOLINT
   template <class F>
-    requires(std::is_invocable_v<F> || std::is_invocable_v<F, const Args&>)
-  Value(F f) : v_(runtime::Action(std::move(f))) {}  // NOLINT
+  requires(std::is_invocable_v<F> || std::is_invocable_v<F, const Args&>) Value(F f)
+      : v_(runtime::Action(std::move(f))) {}  // NOLINT
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }
   // The kind letter of the INI encoding: U L N C D A B O.
@@ -117,9 +117,9 @@ class Value {
 };
 
 template <class F>
-  requires(std::is_invocable_v<F> && !std::is_invocable_v<F, const Args&>)
-Action::Action(F f)
-    : Action(ActionFn([f = std::move(f)](const Args&) mutable -> Value { return invokeNoArgs(f); })) {}
+requires(std::is_invocable_v<F> && !std::is_invocable_v<F, const Args&>) Action::Action(F f)
+    : Action(
+          ActionFn([f = std::move(f)](const Args&) mutable -> Value { return invokeNoArgs(f); })) {}
 
 template <class F>
 Value Action::invokeNoArgs(F& f) {
