@@ -1,0 +1,139 @@
+#include "app/playlist.h"
+
+#include <algorithm>
+
+#include "app/file_names.h"
+#include "app/mci.h"
+#include "app/playback.h"
+#include "app/player_state.h"
+#include "app/track_label.h"
+#include "app/tray_menu.h"
+#include "framework/services/file_dialog.h"
+#include "framework/services/ini.h"
+#include "framework/services/player_control.h"
+#include "framework/services/shell.h"
+#include "framework/tray/properties.h"
+#include "runtime/callchain.h"
+
+namespace sonvel {
+
+using runtime::List;
+using runtime::Value;
+
+bool OPENFILES() {
+  TVX_ROUTINE("OPENFILES");
+  platform::PathStyle style = tvx::pathRules().style;
+  std::string initialFolder = dialogStartFolder(platform::os().currentFolder(), style);
+  Value chosen = tvx::GETFILE(List{Value(List{"Audio Files", "*.mp3;*.wma;*.wav;*.mid"})},
+                              "Select a File(s)", initialFolder, true, false);
+  std::vector<std::string> files;
+  for (const Value& path : chosen.list()) {
+    if (path.isText() && !path.text().empty()) files.push_back(path.text());
+  }
+  if (files.empty()) return false;
+
+  std::sort(files.begin(), files.end(), bytewiseLess);
+  // Measured before anything changes: a track that plays goes on playing meanwhile.
+  std::vector<std::string> lengths;
+  lengths.reserve(files.size());
+  for (const std::string& file : files) lengths.push_back(GETMP3DURATION(file));
+
+  PlayerState& s = state();
+  s.AFILES = std::move(files);
+  s.ADURATION = std::move(lengths);
+  closeDevice();
+  s.NCURITEM = 1;
+  BUILDMENU();
+  state().CCOMMAND = "STOP";
+  showTray("STOP", "Stop");
+  return true;
+}
+
+std::string GETMP3DURATION(const std::string& fileName) {
+  TVX_ROUTINE("GETMP3DURATION");
+  tvx::DEFINEPLAYER({.name = "Play_1",
+                     .form = "Form_1",
+                     .file = fileName,
+                     .col = 0,
+                     .row = 0,
+                     .width = 0,
+                     .height = 0,
+                     .noAutoSizeWindow = false,
+                     .noAutoSizeMovie = false,
+                     .noErrorDialog = false,
+                     .noMenu = false,
+                     .noOpen = false,
+                     .noPlaybar = false,
+                     .showAll = false,
+                     .showMode = false,
+                     .showName = false,
+                     .showPos = false});
+  std::int64_t length = tvx::GETPROPERTY("Form_1", "Play_1", "Length").whole();
+  tvx::DOMETHOD("Form_1", "Play_1", "Release");
+  return lengthText(length);
+}
+
+void SAVEMRU() {
+  TVX_ROUTINE("SAVEMRU");
+  const PlayerState& s = state();
+  if (s.AFILES.empty()) return;
+  List files(s.AFILES.begin(), s.AFILES.end());
+  List lengths(s.ADURATION.begin(), s.ADURATION.end());
+  tvx::BEGININI(s.CINIFILE);
+  tvx::SETINI("MRU", "Files", files);
+  tvx::SETINI("MRU", "Duration", lengths);
+  tvx::SETINI("MRU", "Folder", tvx::CFILEPATH(s.AFILES.front()));
+  tvx::SETINI("MRU", "Item", s.NCURITEM);
+  tvx::SETINI("Options", "Shuffle", s.LSHUFFLE);
+  tvx::ENDINI();
+}
+
+std::vector<KeptEntry> keptEntries(const List& storedFiles, const List& storedLengths,
+                                   const std::function<bool(const std::string&)>& exists) {
+  std::vector<KeptEntry> kept;
+  for (std::size_t i = 0; i < storedFiles.size(); ++i) {
+    const Value& file = storedFiles[i];
+    if (!file.isText() || !exists(file.text())) continue;
+    KeptEntry entry{file.text(), std::nullopt};
+    if (i < storedLengths.size() && storedLengths[i].isText())
+      entry.length = storedLengths[i].text();
+    kept.push_back(std::move(entry));
+  }
+  return kept;
+}
+
+std::int64_t restoredItem(std::int64_t storedItem, std::size_t keptCount) {
+  if (storedItem < 1 || storedItem > static_cast<std::int64_t>(keptCount)) return 1;
+  return storedItem;
+}
+
+void restorePlaylist(std::string& startFolder) {
+  PlayerState& s = state();
+  tvx::BEGININI(s.CINIFILE);
+  Value storedFiles = tvx::GETINI("MRU", "Files", Value(), List{});
+  Value storedLengths = tvx::GETINI("MRU", "Duration", Value(), List{});
+  Value folder = tvx::GETINI("MRU", "Folder", Value(), startFolder);
+  Value item = tvx::GETINI("MRU", "Item", Value(), s.NCURITEM);
+  Value shuffle = tvx::GETINI("Options", "Shuffle", s.LSHUFFLE, s.LSHUFFLE);
+  tvx::ENDINI();
+
+  startFolder = folder.text();
+  s.LSHUFFLE = shuffle.isTrue();
+  StartupValues& start = startup();
+  for (KeptEntry& entry : keptEntries(storedFiles.list(), storedLengths.list(), fileExists)) {
+    if (!entry.length) start.unmeasured.push_back(s.AFILES.size());
+    s.AFILES.push_back(std::move(entry.file));
+    s.ADURATION.push_back(entry.length.value_or("0'00"));
+  }
+  s.NCURITEM = restoredItem(item.isNumber() ? item.whole() : 0, s.AFILES.size());
+}
+
+void measureUnmeasured() {
+  PlayerState& s = state();
+  for (std::size_t index : startup().unmeasured) {
+    if (index < s.AFILES.size()) s.ADURATION[index] = GETMP3DURATION(s.AFILES[index]);
+  }
+  startup().unmeasured.clear();
+}
+
+}  // namespace sonvel
