@@ -41,8 +41,8 @@ using platform::DeviceId;
 using platform::Icon;
 using platform::LParam;
 using platform::Menu;
-using platform::WParam;
 using platform::Window;
+using platform::WParam;
 
 // Thrown by exitProcess(); the process ends with this code.
 struct ProcessExit {
@@ -61,7 +61,7 @@ struct ProcessSpec {
   std::string exePath;
   std::vector<std::string> arguments;
   std::map<std::string, std::string> environment;  // the only variables the process sees
-  std::string currentFolder;                        // "" = the host's current folder
+  std::string currentFolder;                       // "" = the host's current folder
 };
 
 using ProcessEntry = std::function<void(const std::vector<std::string>& arguments)>;
@@ -139,8 +139,8 @@ struct MenuTracking {
   Window owner;
   int x = 0, y = 0;
   std::uint32_t flags = 0;
-  MenuView shown;          // the menu as it was when it opened
-  std::uint32_t chosen = 0;  // the command posted; 0 when dismissed
+  MenuView shown;               // the menu as it was when it opened
+  std::uint32_t chosen = 0;     // the command posted; 0 when dismissed
   bool choiceNotFound = false;  // a scripted choice matched no enabled item
 };
 
@@ -307,8 +307,7 @@ class SimPlatform : public platform::Platform {
 
   // ---- Surroundings -------------------------------------------------------
   void setSpecialFolder(int csidl, const std::string& path);
-  void setRegistryString(const std::string& key, const std::string& value,
-                         const std::string& data);
+  void setRegistryString(const std::string& key, const std::string& value, const std::string& data);
   void setVersionInfo(const platform::VersionInfo& version);
   // Processes that hold the named lock now.
   std::vector<ProcessId> lockHolders(const std::string& name) const;
@@ -372,9 +371,8 @@ class SimPlatform : public platform::Platform {
   bool shellNotifyIcon(platform::TrayAction action, const platform::TrayIconData& data) override;
 
   std::uintptr_t moduleHandle() override;
-  std::uintptr_t loadImage(std::uintptr_t module, const std::string& name,
-                           platform::ImageType type, int width, int height,
-                           std::uint32_t flags) override;
+  std::uintptr_t loadImage(std::uintptr_t module, const std::string& name, platform::ImageType type,
+                           int width, int height, std::uint32_t flags) override;
   bool destroyIcon(Icon icon) override;
 
   std::uint32_t mciSendCommand(DeviceId device, std::uint32_t command, std::uint32_t flags,
