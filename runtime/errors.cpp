@@ -15,6 +15,8 @@ struct ErrorState {
   FrameworkErrorHandler frameworkHandler;
   std::string internalLogPath;
   std::string internalInfoLine;
+  bool networkError = false;
+  int exitStatus = 0;
 };
 
 ErrorState& state() { return processLocal<ErrorState>(); }
@@ -72,6 +74,12 @@ void frameworkError(const std::string& message, bool terminate, std::source_loca
   if (handler) handler(message, terminate);
   endWithMinimalReport(message);
 }
+
+void setNetworkError(bool value) { state().networkError = value; }
+bool networkError() { return state().networkError; }
+
+void setExitStatus(int status) { state().exitStatus = status; }
+int exitStatus() { return state().exitStatus; }
 
 void setInternalErrorLog(const std::string& path, const std::string& infoLine) {
   state().internalLogPath = path;

@@ -66,6 +66,15 @@ FrameworkErrorHandler setFrameworkErrorHandler(FrameworkErrorHandler handler);
 [[noreturn]] void frameworkError(const std::string& message, bool terminate = true,
                                  std::source_location where = std::source_location::current());
 
+// The network-error indicator: set when a sharing conflict was answered with
+// the default, so the caller can tell a quiet failure from success.
+void setNetworkError(bool value);
+bool networkError();
+
+// The exit status the process reports when it ends after an error (0 until then).
+void setExitStatus(int status);
+int exitStatus();
+
 // The runtime's log of unrecoverable internal errors ("error.log").
 void setInternalErrorLog(const std::string& path, const std::string& infoLine);
 void logInternalError(const std::string& text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <source_location>
 #include <string>
 
 #include "runtime/errors.h"
@@ -21,8 +22,10 @@ int HTML_INI(const std::string& path, const std::string& title);
 void HTML_LINETEXT(int handle, const std::string& text);
 void HTML_LINE(int handle);
 void HTML_END(int handle);
+// The line of the call is recorded as the current line of the calling routine.
 [[noreturn]] void MSGTAVRIXERROR(const std::string& message,
-                                 const runtime::Value& terminate = runtime::Value());
+                                 const runtime::Value& terminate = runtime::Value(),
+                                 std::source_location where = std::source_location::current());
 std::string TAVRIXVERSION();
 
 }  // namespace tvx

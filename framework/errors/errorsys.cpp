@@ -1,0 +1,17 @@
+// Start-up of the error system: it comes before everything else of the program.
+#include "framework/core/registry.h"
+#include "framework/errors/error_system.h"
+#include "framework/services/shell.h"
+
+namespace tvx {
+
+void ERRORSYS() {
+  runtime::setErrorHandler(DEFERROR);
+  runtime::setFrameworkErrorHandler(
+      [](const std::string& message, bool terminate) { MSGTAVRIXERROR(message, terminate); });
+  runtime::setInternalErrorLog(CFILEPATH(GETEXEFILENAME()) + pathRules().separator() + "error.log",
+                               TAVRIXVERSION());
+  INIT();
+}
+
+}  // namespace tvx

@@ -1,0 +1,127 @@
+// The INI store: one active INI file, typed values under section and key.
+#include "framework/services/ini.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "framework/core/registry.h"
+#include "framework/services/ini_files.h"
+#include "platform/constants.h"
+#include "platform/platform.h"
+#include "runtime/callchain.h"
+
+namespace tvx {
+namespace {
+
+void showBox(const std::string& text, const std::string& title, std::uint32_t style) {
+  auto& os = platform::os();
+  os.messageBox(os.activeWindow(), text, title, style);
+}
+
+void cantOpen(const std::string& fileName) {
+  showBox("Can`t open " + fileName, "Error", platform::MB_ICONSTOP);
+}
+
+}  // namespace
+
+int BEGININI(const std::string& fileName) {
+  TVX_ROUTINE("_BEGININI");
+  const char separator = platform::os().pathStyle() == platform::PathStyle::Windows ? '\\' : '/';
+  std::string path = fileName;
+  // Without a folder the profile functions would look in the system folder.
+  if (path.find(separator) == std::string::npos) path = std::string(".") + separator + path;
+
+  if (int code = ini::openOrCreate(path); code != 0) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%2d", code);
+    showBox(std::string("Error opening a file INI. DOS ERROR: ") + digits, "Information",
+            platform::MB_ICONINFORMATION);
+    return -1;
+  }
+  registry().ActiveIniFile = path;
+  return 0;
+}
+
+Value GETINI(const Value& section, const Value& key, const Value& fallback, const Value& current) {
+  TVX_ROUTINE("_GETINI");
+  std::string text;
+  const std::string& file = registry().ActiveIniFile;
+  if (!file.empty()) {
+    std::string defaultText = fallback.isNil() ? std::string() : XCHAR(fallback);
+    text = GETPRIVATEPROFILESTRING(section, key, defaultText, file);
+  } else if (!fallback.isNil()) {
+    text = XCHAR(fallback);
+  }
+  return XVALUE(text, current.letter());
+}
+
+bool SETINI(const Value& section, const Value& key, const Value& value) {
+  TVX_ROUTINE("_SETINI");
+  const std::string& file = registry().ActiveIniFile;
+  if (file.empty()) return false;
+  return WRITEPRIVATEPROFILESTRING(section, key, XCHAR(value), file);
+}
+
+bool DELINIENTRY(const Value& section, const Value& key) {
+  TVX_ROUTINE("_DELINIENTRY");
+  const std::string& file = registry().ActiveIniFile;
+  if (file.empty()) return false;
+  return DELINIENTRY(section, key, file);
+}
+
+bool DELINISECTION(const Value& section) {
+  TVX_ROUTINE("_DELINISECTION");
+  const std::string& file = registry().ActiveIniFile;
+  if (file.empty()) return false;
+  return DELINISECTION(section, file);
+}
+
+void ENDINI() { registry().ActiveIniFile.clear(); }
+
+List GETSECTIONNAMES(const std::string& fileName) {
+  TVX_ROUTINE("_GETSECTIONNAMES");
+  if (!ini::fileExists(fileName)) {
+    cantOpen(fileName);
+    return {};
+  }
+  List pieces = SPLIT(GETPRIVATEPROFILESECTIONNAMES(fileName), std::string(1, '\0'));
+  List names;
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    if (!pieces[i].text().empty()) names.push_back(pieces[i]);
+  }
+  return names;
+}
+
+List GETSECTION(const std::string& section, const std::string& fileName) {
+  TVX_ROUTINE("_GETSECTION");
+  if (!ini::fileExists(fileName)) {
+    cantOpen(fileName);
+    return {};
+  }
+  List lines = SPLIT(GETPRIVATEPROFILESECTION(section, fileName), std::string(1, '\0'));
+  List entries;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    List pair = SPLIT(lines[i].text(), "=");
+    if (pair.size() == 2) entries.push_back(List{pair[0], pair[1]});
+  }
+  return entries;
+}
+
+List SPLIT(const std::string& text, const std::string& separator) {
+  auto blank = [](const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; };
+  std::string sep = blank(separator) ? " " : separator;
+  if (blank(text)) return {};
+  auto first = text.find_first_not_of(' ');
+  auto last = text.find_last_not_of(' ');
+  std::string rest = text.substr(first, last - first + 1);
+  List pieces;
+  // One character is skipped after each piece, whatever the separator's length.
+  for (auto at = rest.find(sep); at != std::string::npos; at = rest.find(sep)) {
+    pieces.emplace_back(rest.substr(0, at));
+    rest.erase(0, at + 1);
+  }
+  pieces.emplace_back(rest);
+  return pieces;
+}
+
+}  // namespace tvx

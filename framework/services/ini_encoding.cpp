@@ -1,0 +1,174 @@
+// The value encoding of the INI store: one line of text per value, lists as
+// nested records with 4-character length fields.
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/services/ini.h"
+#include "framework/services/ini_number.h"
+
+namespace tvx {
+namespace {
+
+// Decimal places of numbers that are not whole.
+constexpr int kDecimals = 2;
+constexpr std::size_t kNumberWidth = 20;
+// Deeper nesting than any stored setting uses; a record nested deeper decodes
+// as an empty list, so hostile input cannot exhaust the stack.
+constexpr std::size_t kMaxDepth = 512;
+
+std::string lengthField(std::size_t n) {
+  if (n > 9999) return "****";
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%4zu", n);
+  return buffer;
+}
+
+std::string numberText(const Value& v) {
+  std::string text;
+  double d = v.number();
+  if (v.isWhole()) {
+    text = std::to_string(v.whole());
+  } else if (!std::isfinite(d)) {
+    return std::string(kNumberWidth, '*');
+  } else if (d == std::trunc(d) && std::fabs(d) < 9.0e18) {
+    text = std::to_string(static_cast<std::int64_t>(d));
+  } else {
+    text = ini::fixedText(d, kDecimals);
+  }
+  return text.size() > kNumberWidth ? std::string(kNumberWidth, '*') : text;
+}
+
+std::string dateText(const runtime::Date& d) {
+  if (d.empty()) return std::string(8, ' ');
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", d.year, d.month, d.day);
+  std::string text = buffer;
+  return text.size() == 8 ? text : std::string(8, ' ');
+}
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+runtime::Date parseDate(const std::string& text) {
+  if (text.size() != 8) return {};
+  for (char c : text) {
+    if (c < '0' || c > '9') return {};
+  }
+  int year = std::stoi(text.substr(0, 4));
+  int month = std::stoi(text.substr(4, 2));
+  int day = std::stoi(text.substr(6, 2));
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || month < 1 || month > 12 || day < 1) return {};
+  int last = kDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
+  if (day > last) return {};
+  return {year, month, day};
+}
+
+std::string_view from(std::string_view s, std::size_t index) {
+  return index < s.size() ? s.substr(index) : std::string_view();
+}
+
+// The length field of an element record: the number in characters 2 to 5,
+// negative lengths counted as 0 so that every step moves on.
+std::size_t elementLength(std::string_view rest) {
+  double n = ini::leadingNumber(rest.substr(1, 4)).number();
+  if (!(n > 0)) return 0;
+  if (n >= static_cast<double>(rest.size())) return rest.size();
+  return static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+std::string XCHAR(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Text:
+      return value.text();
+    case Value::Kind::Whole:
+    case Value::Kind::Decimal:
+      return numberText(value);
+    case Value::Kind::Date:
+      return dateText(value.date());
+    case Value::Kind::Logical:
+      return value.logical() ? "T" : "F";
+    case Value::Kind::List:
+      return ATOC(value.list());
+    case Value::Kind::Nil:
+      return "NIL";
+    case Value::Kind::Action:
+      return "{|| ... }";
+    case Value::Kind::Object:
+      return "{" + value.object().className + "}";
+  }
+  return "";
+}
+
+Value XVALUE(const std::string& text, char letter) {
+  switch (letter) {
+    case 'C':
+    case 'M':
+      return text;
+    case 'D':
+      return parseDate(text);
+    case 'N':
+      return ini::leadingNumber(text);
+    case 'L':
+      return text == "T";
+    case 'A':
+      return CTOA(text);
+    default:
+      return Value();
+  }
+}
+
+std::string ATOC(const List& list) {
+  std::string body;
+  for (const Value& e : list) {
+    if (e.isList()) {
+      body += ATOC(e.list());
+    } else {
+      std::string text = XCHAR(e);
+      body += e.letter();
+      body += lengthField(text.size());
+      body += text;
+    }
+  }
+  return "A" + lengthField(body.size()) + body;
+}
+
+List CTOA(const std::string& text) {
+  // Iterative, so the depth of nesting in the text does not reach the C++ stack.
+  struct Level {
+    List result;
+    std::string_view rest;
+  };
+  std::vector<Level> levels;
+  levels.push_back({List{}, from(text, 5)});
+  while (true) {
+    Level& level = levels.back();
+    if (level.rest.empty()) {
+      if (levels.size() == 1) return std::move(level.result);
+      List done = std::move(level.result);
+      levels.pop_back();
+      levels.back().result.emplace_back(std::move(done));
+      continue;
+    }
+    std::string_view rest = level.rest;
+    char letter = rest.front();
+    std::size_t n = elementLength(rest);
+    level.rest = from(rest, 5 + n);
+    if (letter == 'A') {
+      std::string_view nested = rest.substr(0, std::min(rest.size(), n + 5));
+      if (levels.size() >= kMaxDepth) {
+        level.result.emplace_back(List{});
+      } else {
+        levels.push_back({List{}, from(nested, 5)});
+      }
+    } else {
+      level.result.push_back(XVALUE(std::string(from(rest, 5).substr(0, n)), letter));
+    }
+  }
+}
+
+}  // namespace tvx
