@@ -1,0 +1,152 @@
+// The process and its surroundings: the single-instance lock, paths, folders,
+// environment, version, registry, time and exit.
+#include <vector>
+
+#include "platform/win32/system.h"
+#include "platform/win32/win32_platform.h"
+
+namespace win32 {
+namespace {
+
+// Calls that report the size they need (with the terminating zero) when the
+// buffer is too small, and the length they wrote otherwise.
+template <class Call>
+std::string grownText(DWORD firstSize, Call call) {
+  std::vector<char> buffer(firstSize);
+  for (;;) {
+    const DWORD count = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (count < buffer.size()) return std::string(buffer.data(), count);
+    buffer.assign(count + 1, '\0');
+  }
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform() = default;
+
+Win32Platform::~Win32Platform() {
+  for (void* lock : locks_) CloseHandle(lock);
+}
+
+platform::LockResult Win32Platform::createNamedLock(const std::string& name) {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  const DWORD error = GetLastError();  // right after the call, before anything else
+  if (!mutex) return platform::LockResult::Failed;
+  ReleaseMutex(mutex);
+  // Held open, so that a copy started later finds the name taken.
+  locks_.push_back(mutex);
+  return error == ERROR_ALREADY_EXISTS ? platform::LockResult::AlreadyExists
+                                       : platform::LockResult::Created;
+}
+
+std::string Win32Platform::exeFileName() {
+  // GetModuleFileNameA fills the buffer whole (and cuts) instead of reporting
+  // the size it needs, so grow until the name ends inside the buffer.
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD count =
+        GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (count < buffer.size()) return std::string(buffer.data(), count);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string Win32Platform::currentFolder() {
+  return grownText(MAX_PATH, [](char* b, DWORD n) { return GetCurrentDirectoryA(n, b); });
+}
+
+bool Win32Platform::setCurrentFolder(const std::string& path) {
+  return SetCurrentDirectoryA(path.c_str());
+}
+
+std::string Win32Platform::specialFolder(int csidl) {
+  LPITEMIDLIST items = nullptr;
+  if (SHGetSpecialFolderLocation(GetActiveWindow(), csidl, &items) != S_OK || !items) return "";
+  char path[MAX_PATH + 1] = {};
+  const bool named = SHGetPathFromIDListA(items, path);
+  CoTaskMemFree(items);
+  return named ? std::string(path) : std::string();
+}
+
+std::optional<std::string> Win32Platform::shortPathName(const std::string& path) {
+  const std::string shortPath =
+      grownText(MAX_PATH, [&](char* b, DWORD n) { return GetShortPathNameA(path.c_str(), b, n); });
+  if (shortPath.empty()) return std::nullopt;
+  return shortPath;
+}
+
+std::optional<std::string> Win32Platform::environment(const std::string& name) {
+  SetLastError(ERROR_SUCCESS);
+  const std::string value =
+      grownText(256, [&](char* b, DWORD n) { return GetEnvironmentVariableA(name.c_str(), b, n); });
+  if (value.empty() && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+  return value;
+}
+
+platform::VersionInfo Win32Platform::versionInfo() {
+  platform::VersionInfo info;
+  OSVERSIONINFOEXA extended{};
+  extended.dwOSVersionInfoSize = sizeof extended;
+  static_assert(sizeof(OSVERSIONINFOEXA) == 156 && sizeof(OSVERSIONINFOA) == 148);
+  OSVERSIONINFOA& basic = reinterpret_cast<OSVERSIONINFOA&>(extended);
+  if (GetVersionExA(&basic)) {
+    info.extendedQueryOk = true;
+    info.suiteMask = extended.wSuiteMask;
+    info.productType = extended.wProductType;
+  } else {
+    extended = {};
+    basic.dwOSVersionInfoSize = sizeof basic;
+    if (!GetVersionExA(&basic)) return info;
+    info.basicQueryOk = true;
+  }
+  info.major = basic.dwMajorVersion;
+  info.minor = basic.dwMinorVersion;
+  info.build = basic.dwBuildNumber;
+  info.platformId = basic.dwPlatformId;
+  info.servicePack = basic.szCSDVersion;
+  return info;
+}
+
+std::optional<std::string> Win32Platform::registryString(const std::string& key,
+                                                         const std::string& value) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+    return std::nullopt;
+  DWORD type = 0;
+  DWORD size = 0;
+  std::optional<std::string> text;
+  if (RegQueryValueExA(opened, value.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    std::vector<char> buffer(size + 1, '\0');
+    if (RegQueryValueExA(opened, value.c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(buffer.data()), &size) == ERROR_SUCCESS) {
+      text = std::string(buffer.data());  // up to the stored terminator
+    }
+  }
+  RegCloseKey(opened);
+  return text;
+}
+
+bool Win32Platform::registryKeyExists(const std::string& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+platform::PathStyle Win32Platform::pathStyle() { return platform::PathStyle::Windows; }
+
+const char* Win32Platform::lineEnding() { return "\r\n"; }
+
+std::uint64_t Win32Platform::tickCount() { return GetTickCount(); }
+
+platform::LocalTime Win32Platform::localTime() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds / 10};
+}
+
+void Win32Platform::exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+}  // namespace win32

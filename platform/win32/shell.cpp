@@ -1,0 +1,110 @@
+// The notification icon, images, the file-open dialog, message and about boxes
+// and the document launcher.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/win32/system.h"
+#include "platform/win32/win32_platform.h"
+
+namespace win32 {
+namespace {
+
+// The record form with the 128-byte tip, up to the balloon fields' end: the
+// shell reads only cbSize bytes of the larger structure the headers declare.
+constexpr DWORD kNotifyIconDataSize = NOTIFYICONDATAA_V2_SIZE;
+static_assert(kNotifyIconDataSize == 488);
+static_assert(sizeof(NOTIFYICONDATAA{}.szTip) == 128);
+static_assert(offsetof(NOTIFYICONDATAA, szTip) == 24);
+
+// The dialog structure of the version-4 layout, without the later fields.
+// (The headers' macro for it is no constant expression, so it is spelt out.)
+constexpr DWORD kOpenFileNameSize =
+    offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(OPENFILENAMEA::lpTemplateName);
+static_assert(kOpenFileNameSize == 76);
+
+DWORD trayMessage(platform::TrayAction action) {
+  switch (action) {
+    case platform::TrayAction::Add:
+      return NIM_ADD;
+    case platform::TrayAction::Modify:
+      return NIM_MODIFY;
+    case platform::TrayAction::Delete:
+      return NIM_DELETE;
+  }
+  return NIM_MODIFY;
+}
+
+}  // namespace
+
+bool Win32Platform::shellNotifyIcon(platform::TrayAction action,
+                                    const platform::TrayIconData& data) {
+  NOTIFYICONDATAA nid{};
+  nid.cbSize = kNotifyIconDataSize;
+  nid.hWnd = hwnd(data.window);
+  nid.uID = data.id;
+  nid.uFlags = data.flags;
+  nid.uCallbackMessage = data.callbackMessage;
+  nid.hIcon = reinterpret_cast<HICON>(data.icon.value);
+  // The field holds 127 bytes and the terminating zero, whatever we were given.
+  const std::size_t tipLength = std::min(data.tip.size(), sizeof nid.szTip - 1);
+  std::memcpy(nid.szTip, data.tip.data(), tipLength);
+  return Shell_NotifyIconA(trayMessage(action), &nid);
+}
+
+std::uintptr_t Win32Platform::moduleHandle() {
+  return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
+
+std::uintptr_t Win32Platform::loadImage(std::uintptr_t module, const std::string& name,
+                                        platform::ImageType type, int width, int height,
+                                        std::uint32_t flags) {
+  const UINT imageType = type == platform::ImageType::Icon ? IMAGE_ICON : IMAGE_BITMAP;
+  return reinterpret_cast<std::uintptr_t>(LoadImageA(
+      reinterpret_cast<HINSTANCE>(module), name.c_str(), imageType, width, height, flags));
+}
+
+bool Win32Platform::destroyIcon(platform::Icon icon) {
+  return DestroyIcon(reinterpret_cast<HICON>(icon.value));
+}
+
+bool Win32Platform::getOpenFileName(platform::OpenFileRequest& request) {
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = kOpenFileNameSize;
+  ofn.hwndOwner = hwnd(request.owner);
+  // The text's own terminator closes the NUL-separated filter list.
+  ofn.lpstrFilter = request.filter.empty() ? nullptr : request.filter.c_str();
+  ofn.nFilterIndex = request.filterIndex;
+  ofn.lpstrFile = request.file.data();
+  ofn.nMaxFile = static_cast<DWORD>(request.file.size());
+  ofn.nMaxFileTitle = request.maxFileTitle;
+  ofn.lpstrInitialDir = orNull(request.initialDir);
+  ofn.lpstrTitle = orNull(request.title);
+  ofn.Flags = request.flags;
+  const bool chosen = GetOpenFileNameA(&ofn);
+  request.fileOffset = ofn.nFileOffset;
+  request.fileExtension = ofn.nFileExtension;
+  return chosen;
+}
+
+int Win32Platform::messageBox(platform::Window owner, const std::string& text,
+                              const std::string& title, std::uint32_t style) {
+  return MessageBoxA(hwnd(owner), text.c_str(), title.c_str(), style);
+}
+
+bool Win32Platform::shellAbout(platform::Window owner, const std::string& appText,
+                               const std::string& otherText, platform::Icon icon) {
+  return ShellAboutA(hwnd(owner), appText.c_str(), otherText.c_str(),
+                     reinterpret_cast<HICON>(icon.value));
+}
+
+std::intptr_t Win32Platform::shellExecute(platform::Window owner,
+                                          const std::optional<std::string>& operation,
+                                          const std::optional<std::string>& file,
+                                          const std::optional<std::string>& parameters,
+                                          const std::optional<std::string>& folder, int show) {
+  return reinterpret_cast<std::intptr_t>(ShellExecuteA(hwnd(owner), orNull(operation), orNull(file),
+                                                       orNull(parameters), orNull(folder), show));
+}
+
+}  // namespace win32

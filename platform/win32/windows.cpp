@@ -1,0 +1,190 @@
+// Window classes, windows and the message queue.
+#include <unordered_map>
+
+#include "platform/win32/system.h"
+#include "platform/win32/win32_platform.h"
+
+namespace win32 {
+namespace {
+
+// Our window procedure for each class we registered, by class atom.
+std::unordered_map<ATOM, platform::WindowProc>& classProcs() {
+  static std::unordered_map<ATOM, platform::WindowProc> procs;
+  return procs;
+}
+
+// The system calls window procedures with __stdcall; a lambda cannot be one on
+// i686, so this named function carries every message to our procedure.
+LRESULT CALLBACK formWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  const auto atom = static_cast<ATOM>(GetClassWord(h, GCW_ATOM));
+  const auto found = classProcs().find(atom);
+  if (found == classProcs().end() || !found->second) return DefWindowProcA(h, message, wp, lp);
+  return found->second(window(h), message, wp, lp);
+}
+
+// The last message taken from the queue, so that dispatching it again hands the
+// system the original record (time and cursor position included).
+MSG lastTaken{};
+
+platform::Message fromMsg(const MSG& msg) {
+  return platform::Message{window(msg.hwnd), msg.message, msg.wParam, msg.lParam};
+}
+
+MSG toMsg(const platform::Message& m) {
+  if (lastTaken.hwnd == hwnd(m.window) && lastTaken.message == m.message &&
+      lastTaken.wParam == m.wParam && lastTaken.lParam == m.lParam) {
+    return lastTaken;
+  }
+  MSG msg{};
+  msg.hwnd = hwnd(m.window);
+  msg.message = m.message;
+  msg.wParam = m.wParam;
+  msg.lParam = m.lParam;
+  msg.time = static_cast<DWORD>(GetMessageTime());
+  const DWORD pos = GetMessagePos();
+  msg.pt.x = static_cast<short>(LOWORD(pos));
+  msg.pt.y = static_cast<short>(HIWORD(pos));
+  return msg;
+}
+
+}  // namespace
+
+bool Win32Platform::registerClass(const platform::WindowClass& cls) {
+  WNDCLASSA wc{};
+  wc.style = cls.style;
+  wc.lpfnWndProc = formWindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hIcon = reinterpret_cast<HICON>(cls.icon.value);
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(cls.background.value);
+  wc.lpszClassName = cls.name.c_str();
+  const ATOM atom = RegisterClassA(&wc);
+  if (atom == 0) return false;
+  classProcs()[atom] = cls.proc;
+  return true;
+}
+
+bool Win32Platform::unregisterClass(const std::string& name) {
+  // The atom's entry may stay: no window of a gone class can exist, and a class
+  // registered later under the same atom replaces it.
+  return UnregisterClassA(name.c_str(), GetModuleHandleA(nullptr));
+}
+
+platform::Window Win32Platform::createWindow(const platform::WindowCreation& c) {
+  return window(CreateWindowExA(c.exStyle, c.className.c_str(), c.title.c_str(), c.style, c.x, c.y,
+                                c.width, c.height, hwnd(c.parent), nullptr,
+                                GetModuleHandleA(nullptr), nullptr));
+}
+
+bool Win32Platform::destroyWindow(platform::Window w) { return DestroyWindow(hwnd(w)); }
+bool Win32Platform::isWindow(platform::Window w) { return IsWindow(hwnd(w)); }
+bool Win32Platform::showWindow(platform::Window w, int command) {
+  return ShowWindow(hwnd(w), command);
+}
+bool Win32Platform::isWindowVisible(platform::Window w) { return IsWindowVisible(hwnd(w)); }
+bool Win32Platform::enableWindow(platform::Window w, bool enable) {
+  return EnableWindow(hwnd(w), enable);
+}
+bool Win32Platform::moveWindow(platform::Window w, int x, int y, int width, int height,
+                               bool repaint) {
+  return MoveWindow(hwnd(w), x, y, width, height, repaint);
+}
+bool Win32Platform::updateWindow(platform::Window w) { return UpdateWindow(hwnd(w)); }
+bool Win32Platform::setForegroundWindow(platform::Window w) { return SetForegroundWindow(hwnd(w)); }
+platform::Window Win32Platform::activeWindow() { return window(GetActiveWindow()); }
+platform::Window Win32Platform::focusWindow() { return window(GetFocus()); }
+platform::Window Win32Platform::setFocus(platform::Window w) { return window(SetFocus(hwnd(w))); }
+std::uint32_t Win32Platform::windowStyle(platform::Window w) {
+  return static_cast<std::uint32_t>(GetWindowLongA(hwnd(w), GWL_STYLE));
+}
+platform::Window Win32Platform::nextTabItem(platform::Window dialog, platform::Window control,
+                                            bool previous) {
+  return window(GetNextDlgTabItem(hwnd(dialog), hwnd(control), previous));
+}
+bool Win32Platform::setScrollRange(platform::Window w, int bar, int minimum, int maximum,
+                                   bool redraw) {
+  return SetScrollRange(hwnd(w), bar, minimum, maximum, redraw);
+}
+void Win32Platform::dragAcceptFiles(platform::Window w, bool accept) {
+  DragAcceptFiles(hwnd(w), accept);
+}
+std::uint32_t Win32Platform::registerWindowMessage(const std::string& name) {
+  return RegisterWindowMessageA(name.c_str());
+}
+int Win32Platform::systemMetric(int index) { return GetSystemMetrics(index); }
+std::uint32_t Win32Platform::systemColor(int index) { return GetSysColor(index); }
+platform::Brush Win32Platform::createSolidBrush(std::uint32_t colour) {
+  return platform::Brush(reinterpret_cast<std::uintptr_t>(CreateSolidBrush(colour)));
+}
+bool Win32Platform::deleteObject(std::uintptr_t object) {
+  return DeleteObject(reinterpret_cast<HGDIOBJ>(object));
+}
+platform::Point Win32Platform::cursorPos() {
+  POINT p{};
+  if (!GetCursorPos(&p)) return {};
+  return {p.x, p.y};
+}
+
+platform::LResult Win32Platform::defWindowProc(platform::Window w, std::uint32_t message,
+                                               platform::WParam wp, platform::LParam lp) {
+  return DefWindowProcA(hwnd(w), message, wp, lp);
+}
+platform::LResult Win32Platform::sendMessage(platform::Window w, std::uint32_t message,
+                                             platform::WParam wp, platform::LParam lp) {
+  return SendMessageA(hwnd(w), message, wp, lp);
+}
+bool Win32Platform::postMessage(platform::Window w, std::uint32_t message, platform::WParam wp,
+                                platform::LParam lp) {
+  return PostMessageA(hwnd(w), message, wp, lp);
+}
+void Win32Platform::postQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
+
+int Win32Platform::getMessage(platform::Message& out) {
+  MSG msg{};
+  const BOOL result = GetMessageA(&msg, nullptr, 0, 0);
+  if (result == -1) return -1;
+  lastTaken = msg;
+  out = fromMsg(msg);
+  return result ? 1 : 0;
+}
+
+bool Win32Platform::peekMessage(platform::Message& out, bool remove) {
+  MSG msg{};
+  if (!PeekMessageA(&msg, nullptr, 0, 0, remove ? PM_REMOVE : PM_NOREMOVE)) return false;
+  if (remove) lastTaken = msg;
+  out = fromMsg(msg);
+  return true;
+}
+
+bool Win32Platform::translateMessage(const platform::Message& m) {
+  const MSG msg = toMsg(m);
+  return TranslateMessage(&msg);
+}
+
+platform::LResult Win32Platform::dispatchMessage(const platform::Message& m) {
+  const MSG msg = toMsg(m);
+  return DispatchMessageA(&msg);
+}
+
+bool Win32Platform::isDialogMessage(platform::Window dialog, const platform::Message& m) {
+  MSG msg = toMsg(m);
+  return IsDialogMessageA(hwnd(dialog), &msg);
+}
+
+std::int16_t Win32Platform::keyState(int virtualKey) { return GetKeyState(virtualKey); }
+bool Win32Platform::keyboardState(std::array<std::uint8_t, 256>& state) {
+  return GetKeyboardState(state.data());
+}
+bool Win32Platform::setKeyboardState(const std::array<std::uint8_t, 256>& state) {
+  std::array<std::uint8_t, 256> copy = state;
+  return SetKeyboardState(copy.data());
+}
+bool Win32Platform::registerHotKey(platform::Window w, int id, std::uint32_t modifiers,
+                                   std::uint32_t key) {
+  return RegisterHotKey(hwnd(w), id, modifiers, key);
+}
+bool Win32Platform::unregisterHotKey(platform::Window w, int id) {
+  return UnregisterHotKey(hwnd(w), id);
+}
+
+}  // namespace win32
