@@ -1,0 +1,115 @@
+// PNG files for a desktop icon theme: RGBA, zlib stream of stored blocks.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "byte_writer.h"
+
+namespace resgen {
+namespace {
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t adler32(const Bytes& data) {
+  std::uint32_t a = 1, b = 0;
+  for (auto byte : data) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return (b << 16) | a;
+}
+
+void putChunk(Bytes& out, std::string_view type, const Bytes& data) {
+  putBe32(out, static_cast<std::uint32_t>(data.size()));
+  Bytes body;
+  putText(body, type);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  putBe32(out, crc32(body.data(), body.size()));
+}
+
+Bytes storedZlib(const Bytes& raw) {
+  Bytes out{0x78, 0x01};
+  std::size_t pos = 0;
+  do {
+    std::size_t length = std::min<std::size_t>(raw.size() - pos, 65535);
+    bool last = pos + length == raw.size();
+    out.push_back(last ? 1 : 0);
+    putLe16(out, static_cast<std::uint32_t>(length));
+    putLe16(out, static_cast<std::uint32_t>(~length & 0xFFFF));
+    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
+               raw.begin() + static_cast<std::ptrdiff_t>(pos + length));
+    pos += length;
+  } while (pos < raw.size());
+  putBe32(out, adler32(raw));
+  return out;
+}
+
+// How much of source cell [i, i + 1) lies in [from, to).
+double overlap(int i, double from, double to) {
+  return std::max(0.0, std::min(to, i + 1.0) - std::max(from, static_cast<double>(i)));
+}
+
+std::uint8_t toByte(double v) {
+  return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+// Area resampling with colours weighted by opacity, so that transparent
+// pixels do not darken the edges.
+std::array<std::uint8_t, 4> sample(const Image& image, int size, int dx, int dy) {
+  const double sx = static_cast<double>(image.width) / size;
+  const double sy = static_cast<double>(image.height) / size;
+  const double x0 = dx * sx, x1 = x0 + sx, y0 = dy * sy, y1 = y0 + sy;
+  double r = 0, g = 0, b = 0, a = 0;
+  for (int y = static_cast<int>(y0); y < image.height && y < y1; ++y) {
+    for (int x = static_cast<int>(x0); x < image.width && x < x1; ++x) {
+      const Colour& c = image.at(x, y);
+      if (c.transparent) continue;
+      double w = overlap(x, x0, x1) * overlap(y, y0, y1);
+      r += c.r * w;
+      g += c.g * w;
+      b += c.b * w;
+      a += w;
+    }
+  }
+  if (a <= 0) return {0, 0, 0, 0};
+  return {toByte(r / a), toByte(g / a), toByte(b / a), toByte(255.0 * a / (sx * sy))};
+}
+
+}  // namespace
+
+Bytes writePng(const Image& image, int size) {
+  Bytes raw;
+  for (int y = 0; y < size; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < size; ++x) {
+      auto px = sample(image, size, x, y);
+      raw.insert(raw.end(), px.begin(), px.end());
+    }
+  }
+  Bytes header;
+  putBe32(header, static_cast<std::uint32_t>(size));
+  putBe32(header, static_cast<std::uint32_t>(size));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+
+  Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  putChunk(out, "IHDR", header);
+  putChunk(out, "IDAT", storedZlib(raw));
+  putChunk(out, "IEND", {});
+  return out;
+}
+
+}  // namespace resgen

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One folder per test: ctest may run the tests of this binary side by side.
+fs::path writeArt(const std::string& name, const std::string& text) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string unique = std::string(test->test_suite_name()) + "-" + test->name();
+  std::replace(unique.begin(), unique.end(), '/', '-');
+  auto dir = fs::temp_directory_path() / ("sonvel-art-" + unique);
+  fs::create_directories(dir);
+  auto path = dir / (name + ".txt");
+  std::ofstream(path) << text;
+  return path;
+}
+
+const std::string kLegend = "format icon\ncolour . transparent\ncolour R FF0000\npixels\n";
+
+TEST(ArtReader, ReadsFormatLegendAndRows) {
+  auto image = resgen::readArt(writeArt("GOOD", "# note\n" + kLegend + ".R\nR.\n"));
+  EXPECT_EQ(image.name, "GOOD");
+  EXPECT_EQ(image.width, 2);
+  EXPECT_EQ(image.height, 2);
+  EXPECT_TRUE(image.at(0, 0).transparent);
+  EXPECT_EQ(image.at(1, 0), (resgen::Colour{255, 0, 0, false}));
+  EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+}
+
+struct BadArt {
+  const char* what;
+  std::string text;
+};
+
+class ArtReaderRejects : public ::testing::TestWithParam<BadArt> {};
+
+TEST_P(ArtReaderRejects, NamesTheFault) {
+  auto path = writeArt("BAD", GetParam().text);
+  EXPECT_THROW(resgen::readArt(path), std::runtime_error) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ArtReaderRejects,
+    ::testing::Values(BadArt{"no format", "colour . FFFFFF\npixels\n..\n"},
+                      BadArt{"unknown format", "format cursor\n"},
+                      BadArt{"character not in legend", kLegend + ".X\n"},
+                      BadArt{"rows of different width", kLegend + "..\n...\n"},
+                      BadArt{"no pixels", kLegend},
+                      BadArt{"bad colour", "format icon\ncolour . 12345G\npixels\n.\n"},
+                      BadArt{"symbol twice", "format icon\ncolour . 000000\ncolour . FFFFFF\n"},
+                      BadArt{"bitmap with three colours",
+                             "format bitmap\ncolour # 000000\ncolour . FFFFFF\ncolour x 808080\n"
+                             "pixels\n#.x\n"},
+                      BadArt{"bitmap with transparency",
+                             "format bitmap\ncolour # 000000\ncolour . transparent\npixels\n#.\n"},
+                      BadArt{"unknown line", "format icon\nsize 32 32\n"}));
+
+TEST(IconWriter, MasksTransparentPixelsAndBlacksThemOut) {
+  auto image = resgen::readArt(writeArt("MASK", kLegend + ".R\nR.\n"));
+  auto ico = resgen::writeIco(image);
+  const std::size_t header = 22 + 40 + 256 * 4;
+  // Bottom row first: "R." then ".R"; each row padded to 4 bytes.
+  EXPECT_EQ(ico[header + 0], 1);
+  EXPECT_EQ(ico[header + 1], 0);
+  EXPECT_EQ(ico[header + 4], 0);
+  EXPECT_EQ(ico[header + 5], 1);
+  EXPECT_EQ(ico[header + 8], 0x40);  // mask: second pixel of the bottom row
+  EXPECT_EQ(ico[header + 12], 0x80);
+}
+
+}  // namespace

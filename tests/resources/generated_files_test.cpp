@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "file_bytes.h"
+#include "image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kIcons[] = {"MAIN", "PAUSE", "STOP"};
+const char* const kBitmaps[] = {"BACK", "EXIT", "INFO", "MAIL", "NEXT", "OPEN"};
+
+class GeneratedFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // One folder per test: ctest may run the tests of this binary side by side.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    out = fs::temp_directory_path() /
+          (std::string("sonvel-resgen-") + test->test_suite_name() + "-" + test->name());
+    fs::remove_all(out);
+  }
+  void TearDown() override { fs::remove_all(out); }
+
+  fs::path out;
+};
+
+TEST_F(GeneratedFiles, CommittedFilesAreWhatTheSourcesMake) {
+  auto written = resgen::generateAll(kResources / "art", out);
+  std::set<std::string> made(written.begin(), written.end()), committed;
+  for (const auto& entry : fs::directory_iterator(kResources / "generated")) {
+    committed.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(made, committed) << "run the sonvel-resources-regenerate target";
+  for (const auto& name : made) {
+    EXPECT_EQ(readBytes(out / name), readBytes(kResources / "generated" / name)) << name;
+  }
+}
+
+TEST(IconFiles, Are32By32With256Colours) {
+  for (const char* name : kIcons) {
+    SCOPED_TRACE(name);
+    auto b = readBytes(kResources / "generated" / (std::string(name) + ".ico"));
+    ASSERT_GE(b.size(), 22u + 40u);
+    EXPECT_EQ(le16(b, 2), 1u);  // icon
+    EXPECT_EQ(le16(b, 4), 1u);  // one image
+    EXPECT_EQ(b[6], 32);
+    EXPECT_EQ(b[7], 32);
+    EXPECT_EQ(le16(b, 12), 8u);
+    const std::size_t at = le32(b, 18);
+    EXPECT_EQ(at + le32(b, 14), b.size());
+    EXPECT_EQ(le32(b, at + 4), 32u);
+    EXPECT_EQ(le32(b, at + 8), 64u);  // image and mask
+    EXPECT_EQ(le16(b, at + 14), 8u);
+    EXPECT_EQ(le32(b, at + 16), 0u);  // uncompressed
+    // Header, 256 palette entries, 32 rows of 32 bytes, 32 mask rows of 4 bytes.
+    EXPECT_EQ(le32(b, 14), 40u + 256 * 4 + 32 * 32 + 32 * 4);
+  }
+}
+
+TEST(BitmapFiles, Are13By13WithOneBitPerPixel) {
+  for (const char* name : kBitmaps) {
+    SCOPED_TRACE(name);
+    auto b = readBytes(kResources / "generated" / (std::string(name) + ".bmp"));
+    ASSERT_GE(b.size(), 54u);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(le32(b, 2), b.size());
+    EXPECT_EQ(le32(b, 18), 13u);
+    EXPECT_EQ(le32(b, 22), 13u);
+    EXPECT_EQ(le16(b, 28), 1u);
+    EXPECT_EQ(le32(b, 46), 2u);
+    EXPECT_EQ(le32(b, 10) + 13 * 4, b.size());  // rows padded to 4 bytes
+  }
+}
+
+TEST(PngFiles, HaveEveryThemeSize) {
+  for (const char* name : kIcons) {
+    for (int size : resgen::kPngSizes) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(size));
+      auto b = readBytes(kResources / "generated" /
+                         (std::string(name) + "-" + std::to_string(size) + ".png"));
+      ASSERT_GE(b.size(), 33u);
+      EXPECT_EQ(std::vector<std::uint8_t>(b.begin(), b.begin() + 8),
+                (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+      EXPECT_EQ(be32(b, 16), static_cast<std::uint32_t>(size));
+      EXPECT_EQ(be32(b, 20), static_cast<std::uint32_t>(size));
+      EXPECT_EQ(b[24], 8);
+      EXPECT_EQ(b[25], 6);  // RGBA
+    }
+  }
+}
+
+}  // namespace
