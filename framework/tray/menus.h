@@ -8,15 +8,15 @@
 namespace tvx {
 
 struct MenuItemDefinition {
-  Value caption{};        // 1
-  Value action{};         // 2
-  Value name{};           // 3
-  Value image{};          // 4
-  Value checked{};        // 5
-  Value disabled{};       // 6
-  Value hint{};           // 7
-  Value font{};           // 8
-  Value checkMarkImage{}; // 9
+  Value caption{};         // 1
+  Value action{};          // 2
+  Value name{};            // 3
+  Value image{};           // 4
+  Value checked{};         // 5
+  Value disabled{};        // 6
+  Value hint{};            // 7
+  Value font{};            // 8
+  Value checkMarkImage{};  // 9
 };
 
 void DEFINEMAINMENU(const Value& form = Value());
@@ -24,7 +24,8 @@ void DEFINECONTEXTMENU(const Value& form = Value());
 void DEFINENOTIFYMENU(const Value& form = Value());
 void DEFINEDROPDOWNMENU(const Value& control, const Value& form = Value());
 void DEFINECONTROLCONTEXTMENU(const Value& controls, const Value& form = Value());
-void DEFINEMENUPOPUP(const Value& caption, const Value& name = Value(), const Value& image = Value());
+void DEFINEMENUPOPUP(const Value& caption, const Value& name = Value(),
+                     const Value& image = Value());
 void ENDMENUPOPUP();
 void DEFINEMENUITEM(const MenuItemDefinition& item);
 void DEFINESEPARATOR();
@@ -37,6 +38,11 @@ void ENABLEMENUITEM(const Value& item, const Value& form);
 void DISABLEMENUITEM(const Value& item, const Value& form);
 bool ISMENUITEMENABLED(const Value& item, const Value& form);
 void SETMENUITEMBITMAP(const Value& item, const Value& form, const Value& image);
+void SHOWCONTROLCONTEXTMENU(const Value& control, const Value& form, const Value& shown);
+// Owner-drawn style only: without it these keep nothing (the getter gives no value).
+Value GETMENUITEMCAPTION(const Value& item, const Value& form);
+void SETMENUITEMCAPTION(const Value& item, const Value& form, const Value& caption);
+void SETMENUITEMFONT(const Value& item, const Value& form, const Value& font);
 
 // Native primitives.
 platform::Menu CREATEMENU();
@@ -49,7 +55,12 @@ void MENUITEM_SETBITMAPS(platform::Menu menu, std::uintptr_t id, const Value& im
 void SETMENU(platform::Window window, platform::Menu menu);
 bool CLOSEMENU();
 
-// The menu branches of the dispatcher.
+// The status-bar text shown for highlighted items without a hint of their own
+// (used only when it is a text; none is set by default). Returns the old one.
+Value SETDEFAULTMENUHINT(const Value& hint);
+
+// The menu branches of the dispatcher: WM_MENUSELECT, WM_CONTEXTMENU,
+// WM_MEASUREITEM, WM_DRAWITEM and WM_MENUCHAR. Every one ends with 0.
 platform::LResult menuMessage(platform::Window window, std::uint32_t message,
                               platform::WParam wParam, platform::LParam lParam);
 

@@ -19,7 +19,8 @@ void TRACKPOPUPMENU(platform::Menu menu, int x, int y, platform::Window window);
 
 // The tray icon loader: the framework's default (resource at the standard size,
 // else a file), which the application replaces with its own.
-using TrayIconLoader = std::function<platform::Icon(std::uintptr_t instance, const std::string& name)>;
+using TrayIconLoader =
+    std::function<platform::Icon(std::uintptr_t instance, const std::string& name)>;
 void setTrayIconLoader(TrayIconLoader loader);
 platform::Icon LOADTRAYICON(std::uintptr_t instance, const std::string& name);
 

@@ -1,0 +1,28 @@
+// Binds the tray icon and menu code into the form code and the dispatcher.
+#include "framework/core/events.h"
+#include "framework/core/forms.h"
+#include "framework/services/shell.h"
+#include "framework/tray/menus.h"
+#include "framework/tray/tray_icon.h"
+
+namespace tvx {
+
+void installTrayHandlers() {
+  FormSeams& forms = formSeams();
+  forms.addTrayIcon = [](platform::Window window, const std::string& iconName,
+                         const Value& tooltip) {
+    SHOWNOTIFYICON(window, true, LOADTRAYICON(GETINSTANCE(), iconName), tooltip);
+  };
+  forms.removeTrayIcon = [](platform::Window window) {
+    // The form code decides when; the stored name is cleared with the icon.
+    const int slot = findFormByHandle(window);
+    if (slot != 0) form(slot).NotifyIconName.clear();
+    SHOWNOTIFYICON(window, false, platform::Icon{}, Value());
+  };
+
+  DispatcherSeams& dispatcher = dispatcherSeams();
+  dispatcher.tray = trayNotification;
+  dispatcher.menuMessage = menuMessage;
+}
+
+}  // namespace tvx
