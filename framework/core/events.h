@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -25,5 +26,20 @@ DispatcherSeams& dispatcherSeams();
 
 // The dispatcher's menu-open flag (set by WM_INITMENUPOPUP, cleared by WM_UNINITMENUPOPUP).
 bool menuOpen();
+
+// The system's size-limit structure that WM_GETMINMAXINFO's lParam points to
+// (five points of two 32-bit numbers, in the system's order).
+struct MinMaxInfoBlock {
+  platform::Point reserved;
+  platform::Point maxSize;
+  platform::Point maxPosition;
+  platform::Point minTrackSize;
+  platform::Point maxTrackSize;
+};
+
+// The message boxes the dispatcher shows: MSGSTOP ("Stop", stop icon, system-modal,
+// topmost) and MSGYESNO (Yes and No, question icon, Yes the default, topmost; true on Yes).
+void MSGSTOP(const std::string& text);
+bool MSGYESNO(const std::string& text, const std::string& title);
 
 }  // namespace tvx

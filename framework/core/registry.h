@@ -132,7 +132,7 @@ struct MenuContext {
 struct SysData {
   std::vector<FormRecord> Forms;        // slot n is Forms[n - 1]
   std::vector<ControlRecord> Controls;  // slot n is Controls[n - 1]
-  // Keys upper-cased: "_FORM" and "_FORM_CONTROL".
+  // Keys from formKey() and controlKey(): upper-cased, so letter case is ignored.
   std::unordered_map<std::string, int> NameIndex;
 
   platform::Window MainWindowHandle;
@@ -196,6 +196,8 @@ std::string GETWINDOWTYPE(const Value& name);
 platform::Window GETFORMTOOLTIPHANDLE(const Value& name);
 bool ISWINDOWDEFINED(const Value& name);
 bool ISWINDOWACTIVE(const Value& name);
+// The slot of a defined form of that name, 0 when there is none (never an error).
+int formSlotByName(const std::string& name);
 
 // Control lookups: control name first, form name second.
 int GETCONTROLINDEX(const Value& control, const Value& form);  // no entry: run-time error
@@ -214,11 +216,16 @@ platform::Window GETPARENT(platform::Window window);
 bool ISCHILD(platform::Window parent, platform::Window window);
 
 // Slots that a message belongs to: the lowest slot with that handle or id, 0 = none.
+// Handle 0 and id 0 find nothing; a submenu's Id is its depth, not an id, so
+// findControlById passes over "POPUP" records.
 int findFormByHandle(platform::Window window);
 int findControlById(int id);
 int findControlByHandle(platform::Window window);
 
-// Name index.
+// Name index. A form's key is "_" + name; a control's key keeps the form and the control
+// apart with a byte that no name holds, so "A_B"/"C" and "A"/"B_C" stay two entries.
+std::string formKey(const std::string& formName);
+std::string controlKey(const std::string& formName, const std::string& controlName);
 void indexForm(const std::string& formName, int slot);
 void indexControl(const std::string& formName, const std::string& controlName, int slot);
 void unindexForm(const std::string& formName);
@@ -228,6 +235,11 @@ void unindexControl(const std::string& formName, const std::string& controlName)
 int GETCONTROLFREE();
 int takeFormSlot();  // lowest free form slot, or a new one
 int GETID(std::optional<int> limit = std::nullopt);
+
+// Clearing: the record back to its empty values, Deleted set, its index entry gone.
+// A control's font and brush objects are deleted and a hotkey is unregistered.
+void clearFormRecord(int slot);
+void releaseControlRecord(int slot);
 
 // Event context.
 void PUSHEVENTINFO();

@@ -1,0 +1,94 @@
+// The registry itself: records by slot, searches by handle and id, the name index.
+#include "framework/core/registry.h"
+
+#include <cctype>
+
+#include "framework/core/core_state.h"
+#include "framework/core/run_time_errors.h"
+#include "runtime/process.h"
+
+namespace tvx {
+
+SysData& registry() { return runtime::processLocal<SysData>(); }
+
+FormRecord& form(int slot) {
+  auto& forms = registry().Forms;
+  if (slot < 1 || slot > static_cast<int>(forms.size())) detail::raiseNoSlot("form", slot);
+  return forms[slot - 1];
+}
+
+ControlRecord& control(int slot) {
+  auto& controls = registry().Controls;
+  if (slot < 1 || slot > static_cast<int>(controls.size())) detail::raiseNoSlot("control", slot);
+  return controls[slot - 1];
+}
+
+int findFormByHandle(platform::Window window) {
+  if (!window) return 0;
+  const auto& forms = registry().Forms;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (forms[i].Handle == window) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int findControlById(int id) {
+  if (id == 0) return 0;
+  const auto& controls = registry().Controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].Id == id && controls[i].Type != "POPUP") return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int findControlByHandle(platform::Window window) {
+  if (!window) return 0;
+  const auto& controls = registry().Controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].Handle == window) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+namespace {
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+// Names are texts of bytes; a unit separator never appears in one.
+constexpr char kControlSeparator = '\x1f';
+}  // namespace
+
+std::string formKey(const std::string& formName) { return "_" + upper(formName); }
+
+std::string controlKey(const std::string& formName, const std::string& controlName) {
+  return "_" + upper(formName) + kControlSeparator + upper(controlName);
+}
+
+void indexForm(const std::string& formName, int slot) {
+  registry().NameIndex[formKey(formName)] = slot;
+}
+
+void indexControl(const std::string& formName, const std::string& controlName, int slot) {
+  if (controlName.empty()) return;  // unnamed menu items receive commands but have no entry
+  registry().NameIndex[controlKey(formName, controlName)] = slot;
+}
+
+void unindexForm(const std::string& formName) { registry().NameIndex.erase(formKey(formName)); }
+
+void unindexControl(const std::string& formName, const std::string& controlName) {
+  if (controlName.empty()) return;
+  registry().NameIndex.erase(controlKey(formName, controlName));
+}
+
+namespace detail {
+
+CoreState& coreState() { return runtime::processLocal<CoreState>(); }
+void resetCoreState() { runtime::currentProcess().reset<CoreState>(); }
+
+}  // namespace detail
+
+FormSeams& formSeams() { return detail::coreState().formSeams; }
+DispatcherSeams& dispatcherSeams() { return detail::coreState().dispatcherSeams; }
+
+}  // namespace tvx

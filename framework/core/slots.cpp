@@ -1,0 +1,93 @@
+// Taking and clearing slots, and drawing command identifiers.
+#include <string>
+#include <vector>
+
+#include "framework/core/registry.h"
+#include "framework/errors/error_system.h"
+#include "platform/constants.h"
+#include "runtime/callchain.h"
+#include "runtime/random.h"
+
+namespace tvx {
+namespace {
+
+template <class Record>
+int lowestFreeOrNew(std::vector<Record>& table) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].Deleted) return static_cast<int>(i) + 1;
+  }
+  table.emplace_back();
+  return static_cast<int>(table.size());
+}
+
+// A whole number from 1 to limit, drawn the way RANDOM draws.
+int drawId(int limit) {
+  if (auto scripted = runtime::scriptedDraw(limit)) return static_cast<int>(*scripted);
+  return static_cast<int>(runtime::nextRandomFraction() * limit) + 1;
+}
+
+bool idInUse(int id) {
+  for (const auto& record : registry().Controls) {
+    if (record.Id == id) return true;
+  }
+  return false;
+}
+
+// Random draws almost always find a free identifier at once; when they keep hitting
+// taken ones, the free identifiers are listed and one of them is drawn, so the call
+// ends even when the generator cannot reach every number of the range.
+constexpr int kDrawsBeforeScan = 64;
+
+}  // namespace
+
+int GETCONTROLFREE() {
+  TVX_ROUTINE("GETCONTROLFREE");
+  return lowestFreeOrNew(registry().Controls);
+}
+
+int takeFormSlot() { return lowestFreeOrNew(registry().Forms); }
+
+int GETID(std::optional<int> limit) {
+  TVX_ROUTINE("GETID");
+  const int range = limit.value_or(65000);
+  for (int attempt = 0; attempt < kDrawsBeforeScan && range > 0; ++attempt) {
+    int id = drawId(range);
+    if (id >= 1 && id <= range && !idInUse(id)) return id;
+  }
+  std::vector<int> free;
+  if (range > 0) {
+    std::vector<bool> used(static_cast<std::size_t>(range) + 1, false);
+    for (const auto& record : registry().Controls) {
+      if (record.Id >= 1 && record.Id <= range) used[static_cast<std::size_t>(record.Id)] = true;
+    }
+    for (int id = 1; id <= range; ++id) {
+      if (!used[static_cast<std::size_t>(id)]) free.push_back(id);
+    }
+  }
+  if (free.empty()) {
+    MSGTAVRIXERROR("No free command identifier: every identifier from 1 to " +
+                   std::to_string(range) + " is in use.");
+  }
+  int pick = drawId(static_cast<int>(free.size()));
+  if (pick < 1 || pick > static_cast<int>(free.size())) pick = 1;
+  return free[static_cast<std::size_t>(pick) - 1];
+}
+
+void clearFormRecord(int slot) { form(slot) = FormRecord{}; }
+
+void releaseControlRecord(int slot) {
+  auto& os = platform::os();
+  ControlRecord& record = control(slot);
+  if (record.FontHandle) os.deleteObject(record.FontHandle);
+  if (record.BrushHandle) os.deleteObject(record.BrushHandle);
+  if (record.Type == "HOTKEY") os.unregisterHotKey(record.ParentHandle, record.Id);
+  if (!record.Name.empty()) {
+    std::string formName = GETPARENTFORMNAME(slot);
+    auto& index = registry().NameIndex;
+    auto it = index.find(controlKey(formName, record.Name));
+    if (it != index.end() && it->second == slot) index.erase(it);
+  }
+  control(slot) = ControlRecord{};
+}
+
+}  // namespace tvx
