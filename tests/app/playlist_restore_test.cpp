@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/playlist.h"
+#include "app/stored_playlist.h"
 
 namespace {
 
