@@ -1,7 +1,6 @@
 // The INI store: one active INI file, typed values under section and key.
 #include "framework/services/ini.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "framework/core/registry.h"
@@ -105,23 +104,6 @@ List GETSECTION(const std::string& section, const std::string& fileName) {
     if (pair.size() == 2) entries.push_back(List{pair[0], pair[1]});
   }
   return entries;
-}
-
-List SPLIT(const std::string& text, const std::string& separator) {
-  auto blank = [](const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; };
-  std::string sep = blank(separator) ? " " : separator;
-  if (blank(text)) return {};
-  auto first = text.find_first_not_of(' ');
-  auto last = text.find_last_not_of(' ');
-  std::string rest = text.substr(first, last - first + 1);
-  List pieces;
-  // One character is skipped after each piece, whatever the separator's length.
-  for (auto at = rest.find(sep); at != std::string::npos; at = rest.find(sep)) {
-    pieces.emplace_back(rest.substr(0, at));
-    rest.erase(0, at + 1);
-  }
-  pieces.emplace_back(rest);
-  return pieces;
 }
 
 }  // namespace tvx

@@ -164,10 +164,13 @@ bool writeAll(int fd, std::string_view content) {
 // Writes a temporary file next to the target and renames it over the target,
 // so the target is either the old file or the new one, never a part.
 bool replaceFile(const std::string& file, std::string_view content) {
+  // A link is followed, so the file it names is replaced and the link stays.
   std::error_code ec;
   std::filesystem::path target = file;
-  if (std::filesystem::is_symlink(target, ec)) target = std::filesystem::canonical(target, ec);
-  if (ec) return false;
+  if (std::filesystem::is_symlink(target, ec)) {
+    target = std::filesystem::weakly_canonical(target, ec);
+    if (ec) return false;
+  }
 
   std::string temp = target.string() + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
