@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/platform.h"
@@ -208,6 +209,10 @@ struct ShellExecuteRecord {
   int show = 0;
 };
 
+// Everything the user would see pop up, in the order it happened.
+using Recorded =
+    std::variant<DialogRecord, MessageBoxRecord, AboutRecord, ShellExecuteRecord, MenuTracking>;
+
 // Handles a process holds; leaks show up here.
 struct ObjectCounts {
   int windows = 0;
@@ -304,6 +309,8 @@ class SimPlatform : public platform::Platform {
   std::vector<ShellExecuteRecord> launches() const;
   std::optional<platform::PlayerStatus> lastPlayerStatus() const;
   void clearRecords();  // dialogs, boxes, launches, trackings
+  // Called with each record as it is made (on the process's thread, while the host waits).
+  void onRecord(std::function<void(const Recorded&)> observer);
 
   // ---- Surroundings -------------------------------------------------------
   void setSpecialFolder(int csidl, const std::string& path);

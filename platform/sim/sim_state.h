@@ -1,0 +1,235 @@
+// The simulated world behind SimPlatform. Private to platform/sim.
+//
+// Only one thread runs at a time (see sim_platform.h), so this state needs no
+// lock; the message queues have their own because posting is allowed from any
+// thread.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/portable/message_queue.h"
+#include "platform/sim/media_file.h"
+#include "platform/sim/sim_platform.h"
+
+namespace sim {
+
+enum class BuiltinClass { None, Static, Tooltip, MediaWindow };
+
+struct WindowRec {
+  Window handle;
+  ProcessId process = kHost;
+  std::string className;
+  BuiltinClass builtin = BuiltinClass::None;
+  platform::WindowProc proc = nullptr;
+  std::string title;
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+  Window parent;
+  bool visible = false;
+  bool enabled = true;
+  bool destroying = false;
+  int x = 0, y = 0, width = 0, height = 0;
+  Menu menuBar;
+  bool acceptsFiles = false;
+  // Built-in window data.
+  std::uintptr_t image = 0;  // static: the image set with STM_SETIMAGE
+  LParam maxTipWidth = -1;   // tooltip
+  DeviceId media = 0;        // media window: its open media, 0 = none
+};
+
+struct ClassRec {
+  platform::WindowClass cls;
+};
+
+struct MenuItem {
+  std::uint32_t flags = 0;
+  std::uint32_t id = 0;
+  Menu submenu;
+  std::string caption;
+  Bitmap unchecked, checked;
+};
+
+struct MenuRec {
+  Menu handle;
+  ProcessId process = kHost;
+  bool popup = false;
+  bool destroyed = false;
+  std::vector<MenuItem> items;
+};
+
+struct ImageRec {
+  std::string name;
+  enum class Kind { Icon, Bitmap, Brush } kind = Kind::Icon;
+  bool shared = false;
+  ProcessId process = kHost;
+};
+
+struct Device {
+  DeviceId id = 0;
+  ProcessId process = kHost;
+  std::string path;
+  MediaContent content;
+  DeviceView::State state = DeviceView::State::Stopped;
+  std::uint64_t position = 0;  // at `since` when playing
+  std::uint64_t since = 0;     // tick at which playing (re)started
+  bool notifyPending = false;
+  Window callback;
+  bool internal = false;  // a media window's own media
+};
+
+struct TrayRec {
+  TrayIconView view;
+};
+
+struct Context {
+  ProcessId id = kHost;
+  ProcessSpec spec;
+  ExitStatus status;
+  runtime::ProcessState* state = nullptr;  // the host's is whatever was current
+  std::unique_ptr<runtime::ProcessState> ownState;
+  portable::MessageQueue queue;
+  std::string cwd;
+  Window active, focus;
+  std::array<std::uint8_t, 256> keyboard{};
+  std::map<std::string, ClassRec> classes;  // by lower-case name
+  std::set<std::pair<std::uintptr_t, int>> hotKeys;
+  // Hand-off.
+  std::thread thread;
+  ProcessEntry entry;
+  ProcessId returnTo = kHost;
+  bool idle = false;  // waiting in getMessage on its own thread
+  bool dropRequested = false;
+  std::function<void()> task;  // a send from another process, run while idle
+};
+
+struct SimPlatform::State {
+  // Processes; the host is always there.
+  std::map<ProcessId, std::unique_ptr<Context>> processes;
+  ProcessId nextProcess = 1;
+  Context* current = nullptr;
+  std::string realCwdAtStart;
+  std::function<void(ProcessId, const ExitStatus&)> onEnd;
+  std::function<void()> hostIdle;
+
+  // Hand-off: the id of the context allowed to run.
+  std::mutex handoff;
+  std::condition_variable turn;
+  ProcessId running = kHost;
+
+  // Time.
+  std::uint64_t tick = 0;
+  platform::LocalTime baseTime{2026, 1, 15, 10, 0, 0, 0};
+  std::uint64_t baseTick = 0;
+
+  // Windows, menus, images, tray.
+  std::uintptr_t nextWindow = 0x10010;
+  std::map<std::uintptr_t, WindowRec> windows;
+  std::map<std::uintptr_t, std::vector<LoggedMessage>> logs;
+  Window foreground;
+  std::map<std::string, std::uint32_t> registeredMessages;  // lower-case name
+  std::uintptr_t nextMenu = 0x20010;
+  std::map<std::uintptr_t, MenuRec> menus;
+  std::vector<MenuChoice> menuChoices;
+  std::vector<MenuTracking> trackings;
+  int trackingDepth = 0;
+  bool endMenuRequested = false;
+  std::uintptr_t nextImage = 0x30010;
+  std::map<std::uintptr_t, ImageRec> images;
+  std::map<std::string, std::uintptr_t> sharedImages;  // kind + name + size
+  std::vector<TrayRec> tray;
+  platform::Point cursor{1000, 750};
+
+  // Media.
+  DeviceId nextDevice = 1;
+  std::map<DeviceId, Device> devices;
+  bool failNextMediaWindow = false;
+
+  // Dialogs and the shell.
+  std::deque<DialogAnswer> dialogAnswers;
+  std::deque<int> boxAnswers;
+  std::vector<DialogRecord> dialogs;
+  std::vector<MessageBoxRecord> boxes;
+  std::vector<AboutRecord> abouts;
+  std::vector<ShellExecuteRecord> launches;
+  std::optional<platform::PlayerStatus> playerStatus;
+  std::function<void(const Recorded&)> onRecord;
+  void record(const Recorded& r) {
+    if (onRecord) onRecord(r);
+  }
+
+  // Surroundings.
+  std::map<int, std::string> specialFolders;
+  std::map<std::pair<std::string, std::string>, std::string> registry;
+  platform::VersionInfo version;
+  std::map<std::string, std::set<ProcessId>> locks;
+
+  Context& host() { return *processes.at(kHost); }
+  Context& context(ProcessId id) { return *processes.at(id); }
+  Context* find(ProcessId id) {
+    auto it = processes.find(id);
+    return it == processes.end() ? nullptr : it->second.get();
+  }
+  WindowRec* window(Window w) {
+    auto it = windows.find(w.value);
+    return it == windows.end() ? nullptr : &it->second;
+  }
+  MenuRec* menu(Menu m) {  // a live menu
+    auto it = menus.find(m.value);
+    return it == menus.end() || it->second.destroyed ? nullptr : &it->second;
+  }
+  MenuRec* anyMenu(Menu m) {  // also one destroyed while shown
+    auto it = menus.find(m.value);
+    return it == menus.end() ? nullptr : &it->second;
+  }
+  std::uint64_t devicePosition(const Device& d) const {
+    if (d.state != DeviceView::State::Playing) return d.position;
+    const std::uint64_t p = d.position + (tick - d.since);
+    return p < d.content.lengthMs ? p : d.content.lengthMs;
+  }
+};
+
+// Shared helpers of the sim's source files.
+std::string lowerCase(std::string text);
+// `path` taken against `folder` when relative, made lexically normal.
+std::string absolutePath(const std::string& folder, const std::string& path);
+
+}  // namespace sim
+
+namespace sim {
+
+// Hand-off between the contexts (sim_processes.cpp).
+void transferTurn(SimPlatform::State& s, Context& self, Context& target);
+// Runs `call` as `target` would: on its own thread when it is idle there, else here.
+void runInContext(SimPlatform& os, SimPlatform::State& s, Context& target,
+                  const std::function<void()>& call);
+
+// What a process leaves behind when it ends goes with it (sim_processes.cpp).
+void releaseProcessResources(SimPlatform::State& s, ProcessId id);
+
+// Window procedures of the built-in classes (sim_windows.cpp, sim_media.cpp).
+platform::LResult callWindowProc(SimPlatform& os, SimPlatform::State& s, Window w,
+                                 std::uint32_t message, WParam wp, LParam lp);
+platform::LResult mediaWindowProc(SimPlatform& os, SimPlatform::State& s, Window w,
+                                  std::uint32_t message, WParam wp, LParam lp);
+void closeMediaOf(SimPlatform& os, SimPlatform::State& s, WindowRec& w);
+
+// A modal loop of the system: dispatches what is queued until `stop` says so
+// or the queue is empty. A quit request ends it and stays pending.
+void runModalLoop(SimPlatform& os, const std::function<bool()>& stop);
+
+// Devices (sim_media.cpp).
+void closeDevice(SimPlatform& os, SimPlatform::State& s, DeviceId id, bool notify);
+
+}  // namespace sim
