@@ -1,0 +1,17 @@
+// The desktop program's start: the Qt application, the backend installed, then
+// the program itself. Keeps Qt inside this library.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+using Program = std::function<void(const std::vector<std::string>& arguments)>;
+
+// Returns only when there is no display (exit code 1); otherwise the process ends
+// through the backend's process exit.
+int runApplication(int argc, char** argv, const Program& program);
+
+}  // namespace desktop

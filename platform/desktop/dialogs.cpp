@@ -1,0 +1,242 @@
+#include "platform/desktop/dialogs.h"
+
+#include <unistd.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTextStream>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/constants.h"
+
+namespace desktop {
+
+namespace {
+constexpr std::uint32_t kButtonMask = 0x0F;
+constexpr std::uint32_t kIconMask = 0xF0;
+constexpr std::uint32_t kDefaultMask = 0xF00;
+constexpr std::intptr_t kLaunchOk = 42;
+constexpr std::intptr_t kFileNotFound = 2;
+constexpr std::intptr_t kNoAssociation = 31;
+
+std::string osName() {
+  QFile release(QStringLiteral("/etc/os-release"));
+  if (release.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QTextStream in(&release);
+    while (!in.atEnd()) {
+      QString line = in.readLine();
+      if (line.startsWith(QStringLiteral("PRETTY_NAME="))) {
+        QString value = line.mid(12);
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+          value = value.mid(1, value.size() - 2);
+        return value.toStdString();
+      }
+    }
+  }
+  return "Linux";
+}
+}  // namespace
+
+std::vector<std::string> qtFilters(const std::string& filterText) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < filterText.size()) {
+    std::size_t end = filterText.find('\0', start);
+    if (end == std::string::npos) end = filterText.size();
+    if (end == start) break;
+    parts.push_back(filterText.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string> filters;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string patterns = parts[i + 1];
+    std::replace(patterns.begin(), patterns.end(), ';', ' ');
+    filters.push_back(parts[i] + " (" + patterns + ")");
+  }
+  return filters;
+}
+
+bool packSelection(const std::vector<std::string>& paths, platform::OpenFileRequest& request) {
+  if (paths.empty()) return false;
+  std::string packed;
+  request.fileOffset = 0;
+  request.fileExtension = 0;
+  if (paths.size() == 1) {
+    const std::string& path = paths.front();
+    packed = path;
+    std::size_t slash = path.rfind('/');
+    std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = path.rfind('.');
+    request.fileOffset = static_cast<std::uint16_t>(nameStart);
+    // A name without an extension reports 0, and the caller reads the buffer
+    // as one text: the same path.
+    if (dot != std::string::npos && dot > nameStart && dot + 1 < path.size())
+      request.fileExtension = static_cast<std::uint16_t>(dot + 1);
+  } else {
+    std::string folder = std::filesystem::path(paths.front()).parent_path().string();
+    packed = folder;
+    packed.push_back('\0');
+    request.fileOffset = static_cast<std::uint16_t>(packed.size());
+    for (const std::string& path : paths) {
+      packed += std::filesystem::path(path).filename().string();
+      packed.push_back('\0');
+    }
+  }
+  packed.push_back('\0');
+  if (packed.size() > request.file.size()) return false;
+  std::fill(request.file.begin(), request.file.end(), '\0');
+  std::copy(packed.begin(), packed.end(), request.file.begin());
+  return true;
+}
+
+bool openFileDialog(platform::OpenFileRequest& request) {
+  QFileDialog dialog;
+  if (request.title) dialog.setWindowTitle(QString::fromUtf8(request.title->c_str()));
+  if (request.initialDir) dialog.setDirectory(QString::fromUtf8(request.initialDir->c_str()));
+  QStringList filters;
+  for (const std::string& f : qtFilters(request.filter)) filters << QString::fromUtf8(f.c_str());
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    std::size_t index = request.filterIndex > 0 ? request.filterIndex - 1 : 0;
+    if (index < static_cast<std::size_t>(filters.size()))
+      dialog.selectNameFilter(filters[static_cast<int>(index)]);
+  }
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode((request.flags & platform::OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                                                      : QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  std::vector<std::string> paths;
+  for (const QString& f : dialog.selectedFiles()) {
+    if (!QFileInfo(f).isFile()) return false;
+    paths.push_back(QDir::cleanPath(QFileInfo(f).absoluteFilePath()).toStdString());
+  }
+  if (!packSelection(paths, request)) return false;
+  if (!(request.flags & platform::OFN_NOCHANGEDIR)) {
+    std::string folder = std::filesystem::path(paths.front()).parent_path().string();
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+      // The folder stays as it was; the choice itself stands.
+    }
+  }
+  return true;
+}
+
+int messageBox(const std::string& text, const std::string& title, std::uint32_t style) {
+  QMessageBox box;
+  box.setText(QString::fromUtf8(text.c_str()));
+  box.setWindowTitle(QString::fromUtf8(title.c_str()));
+  switch (style & kIconMask) {
+    case platform::MB_ICONSTOP:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case platform::MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case platform::MB_ICONWARNING:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case platform::MB_ICONINFORMATION:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
+  }
+  struct Button {
+    QMessageBox::StandardButton qt;
+    int id;
+  };
+  std::vector<Button> buttons;
+  switch (style & kButtonMask) {
+    case 1:  // OK, Cancel
+      buttons = {{QMessageBox::Ok, platform::IDOK}, {QMessageBox::Cancel, 2}};
+      break;
+    case 2:  // Abort, Retry, Ignore
+      buttons = {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}};
+      break;
+    case 3:  // Yes, No, Cancel
+      buttons = {{QMessageBox::Yes, platform::IDYES},
+                 {QMessageBox::No, platform::IDNO},
+                 {QMessageBox::Cancel, 2}};
+      break;
+    case platform::MB_YESNO:
+      buttons = {{QMessageBox::Yes, platform::IDYES}, {QMessageBox::No, platform::IDNO}};
+      break;
+    case 5:  // Retry, Cancel
+      buttons = {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, 2}};
+      break;
+    default:
+      buttons = {{QMessageBox::Ok, platform::IDOK}};
+      break;
+  }
+  QMessageBox::StandardButtons all;
+  for (const Button& b : buttons) all |= b.qt;
+  box.setStandardButtons(all);
+  std::size_t defaultIndex = (style & kDefaultMask) >> 8;
+  if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].qt);
+  if (style & (platform::MB_TOPMOST | platform::MB_SYSTEMMODAL))
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  int answer = box.exec();
+  for (const Button& b : buttons)
+    if (answer == b.qt) return b.id;
+  // Closed from the title bar: Cancel when there is one, else the only button.
+  for (const Button& b : buttons)
+    if (b.id == 2) return 2;
+  return buttons.size() == 1 ? buttons.front().id : 0;
+}
+
+// Laid out as the system's about box: the title before "#", then the line after
+// it or the system's name, the other text, and the icon.
+void aboutBox(const std::string& appText, const std::string& otherText, const QImage* icon) {
+  std::size_t hash = appText.find('#');
+  std::string title = hash == std::string::npos ? appText : appText.substr(0, hash);
+  std::string first = hash == std::string::npos ? "" : appText.substr(hash + 1);
+  if (first.empty()) first = osName();
+  QMessageBox box;
+  box.setWindowTitle(QString::fromUtf8(title.c_str()));
+  box.setText(QString::fromUtf8(first.c_str()));
+  box.setInformativeText(QString::fromUtf8(otherText.c_str()));
+  if (icon && !icon->isNull()) box.setIconPixmap(QPixmap::fromImage(*icon));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+}
+
+std::string launchTarget(const std::optional<std::string>& file,
+                         const std::optional<std::string>& parameters) {
+  static const std::string kHandler = "url.dll,FileProtocolHandler";
+  std::string f = file.value_or("");
+  std::string lower = f;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower == "rundll32.exe" || lower == "rundll32") {
+    std::string p = parameters.value_or("");
+    if (p.compare(0, kHandler.size(), kHandler) != 0) return "";
+    std::size_t start = p.find_first_not_of(' ', kHandler.size());
+    return start == std::string::npos ? "" : p.substr(start);
+  }
+  return f;
+}
+
+// Opens through the desktop's URL handler; Qt starts it with its arguments as
+// a list, never through a shell.
+std::intptr_t launch(const std::string& target) {
+  if (target.empty()) return kFileNotFound;
+  QString text = QString::fromUtf8(target.c_str());
+  QUrl url;
+  if (QFileInfo::exists(text))
+    url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+  else
+    url = QUrl(text, QUrl::TolerantMode);
+  if (!url.isValid() || url.scheme().isEmpty()) return kFileNotFound;
+  return QDesktopServices::openUrl(url) ? kLaunchOk : kNoAssociation;
+}
+
+}  // namespace desktop

@@ -1,0 +1,74 @@
+#include "platform/desktop/image_table.h"
+
+#include <QByteArray>
+
+#include "platform/constants.h"
+#include "platform/desktop/resource_lookup.h"
+
+namespace desktop {
+
+namespace {
+constexpr int kDefaultIconSize = 32;
+
+QImage readResource(const std::string& name, platform::ImageType type) {
+  auto bytes = resourceBytes(name, type);
+  if (!bytes || bytes->empty()) return {};
+  QImage image;
+  image.loadFromData(bytes->data(), static_cast<int>(bytes->size()));
+  return image;
+}
+}  // namespace
+
+std::uintptr_t ImageTable::load(std::uintptr_t module, const std::string& name,
+                                platform::ImageType type, int width, int height,
+                                std::uint32_t flags) {
+  if (name.empty()) return 0;
+  bool fromFile = (flags & platform::LR_LOADFROMFILE) != 0;
+  bool shared = (flags & platform::LR_SHARED) != 0 && !fromFile;
+  auto key = std::make_tuple(name, static_cast<int>(type), width, height);
+  if (shared) {
+    auto it = shared_.find(key);
+    if (it != shared_.end()) return it->second;
+  }
+  QImage source;
+  if (fromFile)
+    source = QImage(QString::fromUtf8(name.c_str()));
+  else if (module != 0)
+    source = readResource(name, type);
+  if (source.isNull()) return 0;
+
+  int w = width, h = height;
+  if (w == 0 && h == 0 && type == platform::ImageType::Icon && (flags & platform::LR_DEFAULTSIZE))
+    w = h = kDefaultIconSize;
+  if (w == 0) w = source.width();
+  if (h == 0) h = source.height();
+  QImage scaled = (w == source.width() && h == source.height())
+                      ? source
+                      : source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  next_ += 4;
+  images_[next_] = Record{source, scaled, type, shared};
+  if (shared) shared_[key] = next_;
+  return next_;
+}
+
+std::optional<QImage> ImageTable::source(std::uintptr_t handle) const {
+  auto it = images_.find(handle);
+  if (it == images_.end()) return std::nullopt;
+  return it->second.source;
+}
+
+std::optional<QImage> ImageTable::image(std::uintptr_t handle) const {
+  auto it = images_.find(handle);
+  if (it == images_.end()) return std::nullopt;
+  return it->second.scaled;
+}
+
+// Shared images belong to the system: destroying one succeeds and keeps it.
+bool ImageTable::destroy(std::uintptr_t handle, platform::ImageType type) {
+  auto it = images_.find(handle);
+  if (it == images_.end() || it->second.type != type) return false;
+  if (!it->second.shared) images_.erase(it);
+  return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,36 @@
+// Icons and bitmaps by handle: pictures from the embedded resources or from files.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "platform/platform.h"
+
+namespace desktop {
+
+class ImageTable {
+ public:
+  std::uintptr_t load(std::uintptr_t module, const std::string& name, platform::ImageType type,
+                      int width, int height, std::uint32_t flags);
+  // The picture as loaded (before scaling, so a tray gets the best image).
+  std::optional<QImage> source(std::uintptr_t handle) const;
+  std::optional<QImage> image(std::uintptr_t handle) const;  // at the size asked for
+  bool destroy(std::uintptr_t handle, platform::ImageType type);
+
+ private:
+  struct Record {
+    QImage source;
+    QImage scaled;
+    platform::ImageType type;
+    bool shared = false;
+  };
+  std::map<std::uintptr_t, Record> images_;
+  std::map<std::tuple<std::string, int, int, int>, std::uintptr_t> shared_;
+  std::uintptr_t next_ = 0x30000;
+};
+
+}  // namespace desktop

@@ -1,0 +1,75 @@
+#include "platform/desktop/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace desktop {
+
+namespace {
+bool isPrivateFolder(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+std::uint64_t fnv1a(const std::string& text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+}  // namespace
+
+std::string privateRuntimeFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && isPrivateFolder(runtime))
+    return runtime;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp && *tmp ? tmp : "/tmp";
+  std::string folder = base + "/sonvel-" + std::to_string(::getuid());
+  ::mkdir(folder.c_str(), 0700);
+  return isPrivateFolder(folder) ? folder : "";
+}
+
+// Every byte that is not a plain name character is escaped, so two names never
+// share a file; a name too long for one file name is shortened with its hash.
+std::string lockFileName(const std::string& name) {
+  std::string escaped;
+  for (unsigned char c : name) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+        c == '-' || c == '_') {
+      escaped.push_back(static_cast<char>(c));
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      escaped += hex;
+    }
+  }
+  std::string file = "sonvel-" + escaped + ".lock";
+  if (file.size() > 200) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(name)));
+    file = "sonvel-" + escaped.substr(escaped.size() - 150) + "-" + hash + ".lock";
+  }
+  return file;
+}
+
+platform::LockResult takeInstanceLock(const std::string& name, const std::string& folder) {
+  if (folder.empty()) return platform::LockResult::Failed;
+  std::string path = folder + "/" + lockFileName(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return platform::LockResult::Failed;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return platform::LockResult::Created;  // fd kept open
+  int error = errno;
+  ::close(fd);
+  return error == EWOULDBLOCK ? platform::LockResult::AlreadyExists : platform::LockResult::Failed;
+}
+
+}  // namespace desktop

@@ -1,0 +1,36 @@
+// MCI devices over GStreamer: open by element, play with an end notification,
+// pause, resume, stop, seek and close.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace desktop {
+
+class MciDevices {
+ public:
+  using Poster = std::function<void(const platform::Message&)>;
+  explicit MciDevices(Poster post);
+  ~MciDevices();
+  MciDevices(const MciDevices&) = delete;
+  MciDevices& operator=(const MciDevices&) = delete;
+
+  std::uint32_t command(platform::DeviceId device, std::uint32_t command, std::uint32_t flags,
+                        void* params);
+  void closeAll();  // at process end: the output is ended cleanly
+
+ private:
+  struct Device;
+  std::uint32_t open(std::uint32_t flags, platform::MciOpenParams* params);
+  std::uint32_t play(Device& d, std::uint32_t flags, platform::MciPlayParams* params);
+  std::uint32_t close(platform::DeviceId id);
+
+  Poster post_;
+  std::map<platform::DeviceId, std::unique_ptr<Device>> devices_;
+  platform::DeviceId next_ = 0;
+};
+
+}  // namespace desktop

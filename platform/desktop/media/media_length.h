@@ -1,0 +1,14 @@
+// The length of a media file in milliseconds, as the media window reports it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace desktop {
+
+// 0 when the file cannot be opened. WAV, MIDI and MPEG audio are read from the
+// files' own headers (exact, and fast when a folder of files is measured);
+// other content goes through GStreamer's discovery, with a bound on its time.
+std::int64_t mediaLengthMs(const std::string& path);
+
+}  // namespace desktop

@@ -1,0 +1,280 @@
+#include "platform/desktop/menu_table.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <vector>
+
+#include "platform/constants.h"
+
+namespace desktop {
+
+namespace {
+constexpr std::uint32_t kByPosition = 0x0400;
+constexpr std::int32_t kNone = -1;
+}  // namespace
+
+struct MenuTable::Item {
+  enum class Kind { String, Popup, Separator } kind = Kind::String;
+  std::uintptr_t id = 0;  // command id, or the submenu handle of a popup entry
+  QPointer<QAction> action;
+  platform::Bitmap unchecked, checked;
+  bool isChecked = false;
+  bool enabled = true;
+};
+
+struct MenuTable::Record {
+  QPointer<QMenu> menu;
+  bool popup = true;
+  std::uint64_t order = 0;
+  platform::Menu attachedTo;  // the menu that holds it as a submenu
+  std::vector<Item> items;
+};
+
+MenuTable::MenuTable(BitmapSource bitmaps) : bitmaps_(std::move(bitmaps)) {}
+
+MenuTable::~MenuTable() {
+  for (auto& [handle, r] : menus_)
+    if (r->menu) r->menu->deleteLater();
+}
+
+void MenuTable::setChangeListener(std::function<void()> listener) {
+  listener_ = std::move(listener);
+}
+
+void MenuTable::setUntrackedChoiceListener(std::function<void(std::uint32_t)> listener) {
+  untrackedChoice_ = std::move(listener);
+}
+
+void MenuTable::changed() {
+  if (listener_) listener_();
+}
+
+MenuTable::Record* MenuTable::record(platform::Menu m) {
+  auto it = menus_.find(m);
+  return it == menus_.end() ? nullptr : it->second.get();
+}
+
+QMenu* MenuTable::qmenu(platform::Menu m) {
+  Record* r = record(m);
+  return r ? r->menu.data() : nullptr;
+}
+
+platform::Menu MenuTable::create(bool popup) {
+  next_ += 4;
+  platform::Menu handle{next_};
+  auto r = std::make_unique<Record>();
+  r->menu = new QMenu();
+  r->popup = popup;
+  r->order = ++createdCount_;
+  menus_.emplace(handle, std::move(r));
+  return handle;
+}
+
+QMenu* MenuTable::newestRootPopup() {
+  Record* best = nullptr;
+  for (auto& [handle, r] : menus_)
+    if (r->popup && !r->attachedTo && !r->items.empty() && r->menu &&
+        (!best || r->order > best->order))
+      best = r.get();
+  return best ? best->menu.data() : nullptr;
+}
+
+void MenuTable::destroyTree(platform::Menu m) {
+  auto it = menus_.find(m);
+  if (it == menus_.end()) return;
+  std::unique_ptr<Record> r = std::move(it->second);
+  menus_.erase(it);
+  for (const Item& item : r->items)
+    if (item.kind == Item::Kind::Popup) destroyTree(platform::Menu{item.id});
+  if (r->menu) doomed_.push_back(r->menu);
+}
+
+// A menu on screen stays valid until its tracking call returns: the QMenu goes
+// only when no menu is tracked, and always through deleteLater.
+void MenuTable::flushDoomed() {
+  if (tracking_ > 0) return;
+  for (auto& menu : doomed_)
+    if (menu) menu->deleteLater();
+  doomed_.clear();
+}
+
+bool MenuTable::destroy(platform::Menu m) {
+  Record* r = record(m);
+  if (!r) return false;
+  if (r->attachedTo) {
+    if (Record* holder = record(r->attachedTo)) {
+      std::erase_if(holder->items, [&](const Item& item) {
+        return item.kind == Item::Kind::Popup && item.id == m.value;
+      });
+    }
+  }
+  destroyTree(m);
+  changed();  // the tray lets go of a doomed menu before it is deleted
+  flushDoomed();
+  return true;
+}
+
+bool MenuTable::append(platform::Menu m, std::uint32_t flags, std::uintptr_t idOrSubmenu,
+                       const std::optional<std::string>& caption) {
+  Record* r = record(m);
+  if (!r || !r->menu) return false;
+  Item item;
+  QString text = QString::fromUtf8(caption.value_or("").c_str());
+  if (flags & platform::MF_SEPARATOR) {
+    item.kind = Item::Kind::Separator;
+    item.action = r->menu->addSeparator();
+  } else if (flags & platform::MF_POPUP) {
+    platform::Menu sub{idOrSubmenu};
+    Record* s = record(sub);
+    if (!s || !s->menu || s->attachedTo || sub == m) return false;
+    item.kind = Item::Kind::Popup;
+    s->menu->setTitle(text);
+    item.action = r->menu->addMenu(s->menu);
+    s->attachedTo = m;
+  } else {
+    item.kind = Item::Kind::String;
+    item.action = r->menu->addAction(text);
+    auto id = static_cast<std::uint32_t>(idOrSubmenu & 0xFFFF);
+    item.action->setData(id);
+    QObject::connect(item.action, &QAction::triggered, item.action, [this, id] {
+      if (tracking_ == 0 && untrackedChoice_) untrackedChoice_(id);
+    });
+  }
+  item.id = idOrSubmenu;
+  item.enabled = !(flags & (platform::MF_GRAYED | platform::MF_DISABLED));
+  item.isChecked = (flags & platform::MF_CHECKED) != 0;
+  r->items.push_back(item);
+  applyLook(r->items.back());
+  changed();
+  return true;
+}
+
+MenuTable::Item* MenuTable::findItem(Record& menu, std::uint32_t id, std::uint32_t flags,
+                                     Record** holder) {
+  if (flags & kByPosition) {
+    if (id >= menu.items.size()) return nullptr;
+    *holder = &menu;
+    return &menu.items[id];
+  }
+  for (Item& item : menu.items) {
+    if (item.kind == Item::Kind::String && (item.id & 0xFFFF) == id) {
+      *holder = &menu;
+      return &item;
+    }
+    if (item.kind == Item::Kind::Popup && item.id == id) {
+      *holder = &menu;
+      return &item;
+    }
+  }
+  // By command the search goes down into the submenus, as on Windows.
+  for (Item& item : menu.items) {
+    if (item.kind != Item::Kind::Popup) continue;
+    if (Record* sub = record(platform::Menu{item.id}))
+      if (Item* found = findItem(*sub, id, flags, holder)) return found;
+  }
+  return nullptr;
+}
+
+// The system's rule: an item with images shows its unchecked image while
+// unchecked and its checked image (none here) while checked; an item without
+// images shows the standard check mark. Check marks are never radio dots.
+void MenuTable::applyLook(Item& item) {
+  QAction* a = item.action;
+  if (!a || item.kind == Item::Kind::Separator) return;
+  a->setEnabled(item.enabled);
+  bool hasImages = item.unchecked || item.checked;
+  if (hasImages) {
+    a->setCheckable(false);
+    platform::Bitmap shown = item.isChecked ? item.checked : item.unchecked;
+    std::optional<QImage> image = shown ? bitmaps_(shown) : std::nullopt;
+    a->setIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
+  } else {
+    a->setIcon(QIcon());
+    a->setCheckable(item.isChecked);
+    a->setChecked(item.isChecked);
+  }
+}
+
+std::int32_t MenuTable::check(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
+  Record* r = record(m);
+  Record* holder = nullptr;
+  Item* item = r ? findItem(*r, id, flags, &holder) : nullptr;
+  if (!item) return kNone;
+  std::int32_t previous = item->isChecked ? platform::MF_CHECKED : platform::MF_UNCHECKED;
+  item->isChecked = (flags & platform::MF_CHECKED) != 0;
+  applyLook(*item);
+  return previous;
+}
+
+std::int32_t MenuTable::enable(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
+  Record* r = record(m);
+  Record* holder = nullptr;
+  Item* item = r ? findItem(*r, id, flags, &holder) : nullptr;
+  if (!item) return kNone;
+  std::int32_t previous = item->enabled ? platform::MF_ENABLED : platform::MF_GRAYED;
+  item->enabled = !(flags & (platform::MF_GRAYED | platform::MF_DISABLED));
+  applyLook(*item);
+  return previous;
+}
+
+std::int32_t MenuTable::state(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
+  Record* r = record(m);
+  Record* holder = nullptr;
+  Item* item = r ? findItem(*r, id, flags, &holder) : nullptr;
+  if (!item) return kNone;
+  std::int32_t s = 0;
+  if (item->isChecked) s |= platform::MF_CHECKED;
+  if (!item->enabled) s |= platform::MF_GRAYED;
+  if (item->kind == Item::Kind::Separator) s |= platform::MF_SEPARATOR;
+  if (item->kind == Item::Kind::Popup) {
+    s |= platform::MF_POPUP;
+    if (Record* sub = record(platform::Menu{item->id}))
+      s |= static_cast<std::int32_t>(sub->items.size() & 0xFF) << 8;
+  }
+  return s;
+}
+
+bool MenuTable::setBitmaps(platform::Menu m, std::uint32_t id, std::uint32_t flags,
+                           platform::Bitmap unchecked, platform::Bitmap checked) {
+  Record* r = record(m);
+  Record* holder = nullptr;
+  Item* item = r ? findItem(*r, id, flags, &holder) : nullptr;
+  if (!item) return false;
+  item->unchecked = unchecked;
+  item->checked = checked;
+  applyLook(*item);
+  return true;
+}
+
+std::optional<std::uint32_t> MenuTable::track(platform::Menu m, int x, int y) {
+  Record* r = record(m);
+  if (!r || !r->menu) return std::nullopt;
+  QPointer<QMenu> menu = r->menu;
+  ++tracking_;
+  QAction* chosen = menu->exec(QPoint(x, y));
+  --tracking_;
+  std::uint32_t id = 0;
+  if (chosen && chosen->data().isValid()) id = chosen->data().toUInt();
+  flushDoomed();
+  return id;
+}
+
+bool MenuTable::endMenu() {
+  bool any = false;
+  for (auto& [handle, r] : menus_)
+    if (r->menu && r->menu->isVisible()) {
+      r->menu->close();
+      any = true;
+    }
+  for (auto& menu : doomed_)
+    if (menu && menu->isVisible()) {
+      menu->close();
+      any = true;
+    }
+  return any;
+}
+
+}  // namespace desktop

@@ -1,0 +1,130 @@
+#include "platform/desktop/tray.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+
+#include "platform/constants.h"
+#include "platform/desktop/menu_table.h"
+
+namespace desktop {
+
+bool statusNotifierHostPresent() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()) return false;
+  const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+  if (!bus.interface()->isServiceRegistered(watcher)) return false;
+  QDBusInterface props(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+  return props.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+Tray::Tray(Poster post, MenuTable& menus) : post_(std::move(post)), menus_(menus) {
+  menus_.setChangeListener([this] { offerMenu(); });
+  menus_.setUntrackedChoiceListener([this](std::uint32_t id) {
+    if (window_) post_({window_, platform::WM_COMMAND, id, 0});
+  });
+}
+
+Tray::~Tray() { delete icon_; }
+
+// Waits in a local loop (our queue is not served; nothing is queued this early).
+bool Tray::waitForTray() {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) return true;
+  QDeadlineTimer deadline(waitMs_);
+  while (!deadline.hasExpired()) {
+    QEventLoop loop;
+    QTimer::singleShot(250, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) return true;
+  }
+  return false;
+}
+
+bool Tray::add(const platform::TrayIconData& data, const QIcon& icon) {
+  if (icon_ || !data.window) return false;
+  if (!waitForTray()) return false;
+  // Qt picks the StatusNotifierItem road by this same test, once per process.
+  statusNotifier_ = statusNotifierHostPresent();
+  window_ = data.window;
+  id_ = data.id;
+  callback_ = data.callbackMessage;
+  icon_ = new QSystemTrayIcon();
+  QObject::connect(icon_, &QSystemTrayIcon::activated, icon_,
+                   [this](QSystemTrayIcon::ActivationReason reason) {
+                     switch (reason) {
+                       case QSystemTrayIcon::Trigger:
+                         mouse(platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP);
+                         break;
+                       case QSystemTrayIcon::DoubleClick:
+                         mouse(platform::WM_LBUTTONDBLCLK, platform::WM_LBUTTONUP);
+                         break;
+                       case QSystemTrayIcon::Context:
+                         mouse(platform::WM_RBUTTONDOWN, platform::WM_RBUTTONUP);
+                         break;
+                       case QSystemTrayIcon::MiddleClick:
+                         mouse(platform::WM_MBUTTONDOWN, platform::WM_MBUTTONUP);
+                         break;
+                       default:
+                         break;
+                     }
+                   });
+  modify(data, icon);
+  offerMenu();
+  icon_->show();
+  return true;
+}
+
+bool Tray::modify(const platform::TrayIconData& data, const QIcon& icon) {
+  if (!icon_ || data.window != window_ || data.id != id_) return false;
+  if (data.flags & platform::NIF_MESSAGE) callback_ = data.callbackMessage;
+  if (data.flags & platform::NIF_ICON) {
+    if (icon.isNull()) {
+      QPixmap blank(16, 16);
+      blank.fill(Qt::transparent);
+      icon_->setIcon(QIcon(blank));
+    } else {
+      icon_->setIcon(icon);
+    }
+  }
+  if (data.flags & platform::NIF_TIP) icon_->setToolTip(QString::fromUtf8(data.tip.c_str()));
+  return true;
+}
+
+bool Tray::remove(const platform::TrayIconData& data) {
+  if (!icon_ || data.window != window_ || data.id != id_) return false;
+  icon_->hide();
+  icon_->deleteLater();
+  icon_ = nullptr;
+  window_ = platform::Window{};
+  return true;
+}
+
+void Tray::hideNow() {
+  if (icon_) icon_->hide();
+}
+
+// A press and its release, as the shell reports them.
+void Tray::mouse(std::uint32_t down, std::uint32_t up) {
+  if (!window_ || !callback_) return;
+  post_({window_, callback_, id_, static_cast<platform::LParam>(down)});
+  post_({window_, callback_, id_, static_cast<platform::LParam>(up)});
+}
+
+// On an XEmbed tray Qt pops a context menu itself on a right click, and the
+// program shows its own at the right press: so the menu is offered only to a
+// StatusNotifierItem host, which draws it from the exported menu (or asks for
+// it with ContextMenu, which reaches the program as the right press).
+void Tray::offerMenu() {
+  if (!icon_ || !statusNotifier_) return;
+  QMenu* menu = menus_.newestRootPopup();
+  if (icon_->contextMenu() != menu) icon_->setContextMenu(menu);
+}
+
+}  // namespace desktop

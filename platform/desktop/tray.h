@@ -1,0 +1,53 @@
+// The notification icon on the desktop's tray: a StatusNotifierItem host or an
+// XEmbed system tray, whichever Qt finds.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/platform.h"
+
+class QIcon;
+class QSystemTrayIcon;
+
+namespace desktop {
+
+class MenuTable;
+
+class Tray {
+ public:
+  using Poster = std::function<void(const platform::Message&)>;
+  Tray(Poster post, MenuTable& menus);
+  ~Tray();
+  Tray(const Tray&) = delete;
+  Tray& operator=(const Tray&) = delete;
+
+  bool add(const platform::TrayIconData& data, const QIcon& icon);
+  bool modify(const platform::TrayIconData& data, const QIcon& icon);
+  bool remove(const platform::TrayIconData& data);
+  void hideNow();  // before the process ends
+  // True once a tray is there; waits for one that appears late (session start).
+  bool waitForTray();
+
+  // How long the first add waits for a tray that appears late (session start).
+  void setWaitMs(int ms) { waitMs_ = ms; }
+
+ private:
+  void mouse(std::uint32_t down, std::uint32_t up);
+  void offerMenu();
+
+  Poster post_;
+  MenuTable& menus_;
+  QSystemTrayIcon* icon_ = nullptr;
+  platform::Window window_;
+  std::uint32_t id_ = 0;
+  std::uint32_t callback_ = 0;
+  bool statusNotifier_ = false;
+  int waitMs_ = 10000;
+};
+
+// True when a StatusNotifierItem host is registered on the session bus (the
+// test Qt itself makes when it picks its tray).
+bool statusNotifierHostPresent();
+
+}  // namespace desktop
