@@ -27,7 +27,14 @@ static_assert(sizeof(MCI_OPEN_PARMSA) == 20 && sizeof(MCI_PLAY_PARMS) == 12,
 
 std::uint32_t Win32Platform::mciSendCommand(platform::DeviceId device, std::uint32_t command,
                                             std::uint32_t flags, void* params) {
-  return mciSendCommandA(device, command, flags, reinterpret_cast<DWORD_PTR>(params));
+  const MCIERROR result =
+      mciSendCommandA(device, command, flags, reinterpret_cast<DWORD_PTR>(params));
+  // A failed open must leave no device behind; Wine writes text over the
+  // identifier field then, and a caller would later close that number.
+  if (command == MCI_OPEN && result != 0 && params) {
+    static_cast<MCI_OPEN_PARMSA*>(params)->wDeviceID = 0;
+  }
+  return result;
 }
 
 platform::Window Win32Platform::mciWndCreate(platform::Window parent, std::uintptr_t instance,

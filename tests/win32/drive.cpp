@@ -1,0 +1,100 @@
+// sonvel-drive: plays the user and the system for a running program, from
+// outside, through its hidden main window (found by class name).
+//
+//   drive wait CLASS             until the window exists
+//   drive gone CLASS             until it no longer exists
+//   drive tray CLASS left|right  the tray icon's callback message for a press
+//   drive menu CLASS LETTER      right press, then the item with that mnemonic
+//   drive close CLASS            a close from another program
+//   drive endsession CLASS       the end of the user's session
+//   drive appcommand CLASS N     a media command (WM_APPCOMMAND)
+//   drive tone FILE MILLISECONDS a WAV file of a tone, for the program to play
+//
+// Exit code 0 on success, 1 on failure, 2 on wrong use. Every wait gives up
+// after 30 seconds so that a broken program never hangs the tests.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tone_wav.h"
+
+namespace {
+
+constexpr UINT kTrayCallback = 0x0813;
+constexpr DWORD kPatience = 30000;
+constexpr DWORD kStep = 50;
+
+template <class Condition>
+bool waitFor(Condition condition) {
+  for (DWORD waited = 0; waited < kPatience; waited += kStep) {
+    if (condition()) return true;
+    Sleep(kStep);
+  }
+  return condition();
+}
+
+HWND findWindow(const char* cls) { return FindWindowA(cls, nullptr); }
+
+HWND openMenu() {
+  HWND menu = FindWindowA("#32768", nullptr);
+  return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+int fail(const char* what) {
+  std::fprintf(stderr, "drive: %s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const std::string command = argv[1];
+  const char* cls = argv[2];
+
+  if (command == "tone" && argc == 4) {
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out << win32test::toneWav(std::atoi(argv[3]));
+    return out ? 0 : fail("cannot write the file");
+  }
+
+  if (command == "wait")
+    return waitFor([&] { return findWindow(cls) != nullptr; }) ? 0 : fail("no window");
+  if (command == "gone")
+    return waitFor([&] { return findWindow(cls) == nullptr; }) ? 0 : fail("window stays");
+
+  HWND target = findWindow(cls);
+  if (!target) return fail("no window");
+
+  if (command == "tray" && argc == 4) {
+    const LPARAM button = std::strcmp(argv[3], "right") == 0 ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    return PostMessageA(target, kTrayCallback, 0, button) ? 0 : fail("post failed");
+  }
+  if (command == "menu" && argc == 4) {
+    if (!PostMessageA(target, kTrayCallback, 0, WM_RBUTTONDOWN)) return fail("post failed");
+    HWND menu = nullptr;
+    if (!waitFor([&] { return (menu = openMenu()) != nullptr; })) return fail("no menu shown");
+    const char letter = argv[3][0];
+    PostMessageA(menu, WM_CHAR, static_cast<WPARAM>(letter), 0);
+    return waitFor([] { return openMenu() == nullptr; }) ? 0 : fail("menu stays open");
+  }
+  if (command == "close") return PostMessageA(target, WM_CLOSE, 0, 0) ? 0 : fail("post failed");
+  if (command == "endsession") {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(target, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kPatience, &answer);
+    if (!answer) return fail("the session's end was refused");
+    SendMessageTimeoutA(target, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, kPatience, &answer);
+    return 0;
+  }
+  if (command == "appcommand" && argc == 4) {
+    const LPARAM lp = MAKELPARAM(0, std::atoi(argv[3]));
+    return PostMessageA(target, WM_APPCOMMAND, reinterpret_cast<WPARAM>(target), lp)
+               ? 0
+               : fail("post failed");
+  }
+  return 2;
+}
