@@ -146,6 +146,9 @@ SimPlatform::SimPlatform() : state_(std::make_unique<State>()) {
 
 SimPlatform::~SimPlatform() {
   State& s = *state_;
+  // Whoever listened may be gone already.
+  s.onEnd = nullptr;
+  s.onRecord = nullptr;
   for (ProcessId id : runningProcesses()) drop(id);
   for (auto& [id, c] : s.processes) {
     if (c->thread.joinable()) c->thread.join();
