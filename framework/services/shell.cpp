@@ -6,6 +6,7 @@
 
 #include "platform/constants.h"
 #include "runtime/callchain.h"
+#include "runtime/errors.h"
 
 namespace tvx {
 namespace {
@@ -26,8 +27,9 @@ std::uintptr_t GETINSTANCE() { return platform::os().moduleHandle(); }
 // name another file and another single-instance lock.
 std::string GETEXEFILENAME() { return platform::os().exeFileName(); }
 
+// Code 0, unless the error system has reported an error and set another status.
 void EXITPROCESS(const Value&) {
-  platform::os().exitProcess(0);
+  platform::os().exitProcess(runtime::exitStatus());
   std::abort();  // a backend's exit that returned
 }
 

@@ -4,6 +4,7 @@
 
 #include "fake_platform.h"
 #include "framework/services/shell.h"
+#include "runtime/errors.h"
 #include "runtime/random.h"
 
 namespace {
@@ -59,6 +60,17 @@ TEST_F(ShellServices, ExitProcessEndsWithCodeZeroWhateverItIsGiven) {
       EXPECT_EQ(exit.code, 0);
     }
   }
+}
+
+TEST_F(ShellServices, ExitProcessTakesTheStatusOfAReportedError) {
+  runtime::setExitStatus(1);
+  try {
+    tvx::EXITPROCESS();
+    FAIL() << "returned";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  runtime::setExitStatus(0);
 }
 
 TEST_F(ShellServices, ExeFileNameIsTheWholePathEvenBeyond249Characters) {
