@@ -1,6 +1,5 @@
 #include "framework/services/player_control.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
@@ -165,7 +164,7 @@ TEST_P(PlayerFaults, EndTheProgramWithTheFrameworkText) {
   d.form = c.form;
   if (c.defineTwice) tvx::DEFINEPLAYER(d);
   auto text = frameworkError([&] { tvx::DEFINEPLAYER(d); });
-  EXPECT_THAT(text, ::testing::HasSubstr(c.text));
+  EXPECT_NE(text.find(c.text), std::string::npos) << text;
   EXPECT_EQ(fake.mediaWindows.size(), c.defineTwice ? 1u : 0u);  // nothing made for the fault
 }
 
