@@ -5,10 +5,6 @@
 
 namespace runtime {
 
-Action::Action(ActionFn fn) {
-  if (fn) fn_ = std::make_shared<const ActionFn>(std::move(fn));
-}
-
 char Value::letter() const {
   switch (kind()) {
     case Kind::Nil:

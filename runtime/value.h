@@ -28,13 +28,20 @@ struct Date {
 class Action {
  public:
   Action() = default;
-  Action(ActionFn fn);  // NOLINT(google-explicit-constructor): actions read like values
+  // A callable taking the arguments (an ActionFn, a lambda, nullptr). A template
+  // that never matches an Action itself, so that checking Action's own copies
+  // does not ask whether an Action converts to an ActionFn while Value is incomplete.
+  template <class F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Action> &&
+           std::is_constructible_v<ActionFn, F&&>)
+      Action(F&& fn);  // NOLINT(google-explicit-constructor): actions read like values
   template <class F>
   requires(std::is_invocable_v<F> && !std::is_invocable_v<F, const Args&>)
       Action(F f);  // NOLINT(google-explicit-constructor)
 
   bool callable() const { return fn_ != nullptr; }
-  Value operator()(const Args& args = {}) const;
+  Value operator()() const;
+  Value operator()(const Args& args) const;
   friend bool operator==(const Action& a, const Action& b) { return a.fn_ == b.fn_; }
 
  private:
@@ -131,7 +138,15 @@ Value Action::invokeNoArgs(F& f) {
   }
 }
 
+template <class F>
+requires(!std::is_same_v<std::remove_cvref_t<F>, Action> &&
+         std::is_constructible_v<ActionFn, F&&>) Action::Action(F&& fn) {
+  ActionFn callable(std::forward<F>(fn));
+  if (callable) fn_ = std::make_shared<const ActionFn>(std::move(callable));
+}
+
 inline Value Action::operator()(const Args& args) const { return fn_ ? (*fn_)(args) : Value(); }
+inline Value Action::operator()() const { return (*this)(Args{}); }
 
 // Debug text of a value (not the INI encoding).
 std::string describe(const Value& v);

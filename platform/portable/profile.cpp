@@ -81,7 +81,8 @@ std::vector<Line> parse(std::string_view content) {
     auto end = content.find('\n', start);
     if (end == std::string_view::npos) end = content.size();
     std::string_view text = content.substr(start, end - start);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // All of a line's trailing CRs, so a rewritten file reads as it did.
+    while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     lines.push_back(parseLine(std::string(text)));
     start = end + 1;
   }
