@@ -24,7 +24,9 @@ fs::path writeArt(const std::string& name, const std::string& text) {
 const std::string kLegend = "format icon\ncolour . transparent\ncolour R FF0000\npixels\n";
 
 TEST(ArtReader, ReadsFormatLegendAndRows) {
-  auto image = resgen::readArt(writeArt("GOOD", "# note\n" + kLegend + ".R\nR.\n"));
+  auto path = writeArt("GOOD", "# note\n" + kLegend + ".R\nR.\n");
+  auto image = resgen::readArt(path);
+  fs::remove_all(path.parent_path());
   EXPECT_EQ(image.name, "GOOD");
   EXPECT_EQ(image.width, 2);
   EXPECT_EQ(image.height, 2);
@@ -43,6 +45,7 @@ class ArtReaderRejects : public ::testing::TestWithParam<BadArt> {};
 TEST_P(ArtReaderRejects, NamesTheFault) {
   auto path = writeArt("BAD", GetParam().text);
   EXPECT_THROW(resgen::readArt(path), std::runtime_error) << GetParam().what;
+  fs::remove_all(path.parent_path());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArt{"unknown line", "format icon\nsize 32 32\n"}));
 
 TEST(IconWriter, MasksTransparentPixelsAndBlacksThemOut) {
-  auto image = resgen::readArt(writeArt("MASK", kLegend + ".R\nR.\n"));
+  auto path = writeArt("MASK", kLegend + ".R\nR.\n");
+  auto image = resgen::readArt(path);
+  fs::remove_all(path.parent_path());
   auto ico = resgen::writeIco(image);
   const std::size_t header = 22 + 40 + 256 * 4;
   // Bottom row first: "R." then ".R"; each row padded to 4 bytes.
