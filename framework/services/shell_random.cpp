@@ -28,8 +28,10 @@ std::int64_t RANDOM(const Value& bound) {
     return static_cast<std::int64_t>(runtime::nextRandomFraction() * static_cast<double>(n)) + 1;
   }
   // One draw reaches only 32768 of the values; two draws together reach them all.
-  double fraction = static_cast<double>(drawInteger() * kOneDraw + drawInteger()) /
-                    static_cast<double>(kOneDraw * kOneDraw);
+  const std::int64_t high = drawInteger();
+  const std::int64_t low = drawInteger();
+  double fraction =
+      static_cast<double>(high * kOneDraw + low) / static_cast<double>(kOneDraw * kOneDraw);
   return static_cast<std::int64_t>(fraction * static_cast<double>(n)) + 1;
 }
 
