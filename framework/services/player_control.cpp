@@ -2,6 +2,8 @@
 // record of type "PLAYER" and found by its form and control names.
 #include "framework/services/player_control.h"
 
+#include <iterator>
+
 #include "framework/errors/error_system.h"
 #include "platform/constants.h"
 #include "runtime/callchain.h"

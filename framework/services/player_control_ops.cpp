@@ -1,5 +1,6 @@
 // The player's operations: one synchronous message to its media window each.
 #include <cstdint>
+#include <iterator>
 
 #include "framework/services/player_control.h"
 #include "platform/constants.h"
