@@ -65,6 +65,7 @@ void bindName(const std::string& name, int slot) {
 }
 
 void beginPopupKind(const std::string& kind, const Value& formName) {
+  menus::definitionBegun();
   MenuContext& menus = context();
   menus.PopupMenuHandle = platform::Menu{};
   menus.PopupMenuFormHandle = platform::Window{};
@@ -109,6 +110,7 @@ void attachControlContextMenu(int controlSlot) {
 }  // namespace
 
 void DEFINEMAINMENU(const Value& formName) {
+  menus::definitionBegun();
   MenuContext& menus = context();
   menus.MainMenuHandle = platform::Menu{};
   menus.MainMenuFormHandle = platform::Window{};

@@ -8,6 +8,7 @@
 
 #include "framework/core/registry.h"
 #include "framework/tray/properties.h"
+#include "runtime/process.h"
 
 namespace tvx::menus {
 namespace {
@@ -44,10 +45,8 @@ struct Book {
   std::map<int, platform::Menu> dropDowns;
 };
 
-Book& book() {
-  static Book b;
-  return b;
-}
+// One book per process, like the registry.
+Book& book() { return runtime::processLocal<Book>(); }
 
 void deleteBitmap(platform::Bitmap bitmap) {
   if (bitmap) platform::os().deleteObject(bitmap.value);
@@ -132,6 +131,8 @@ bool stillOwned(platform::Menu menu) {
 
 }  // namespace
 
+void definitionBegun() { purgeRetired(); }
+
 void rootCreated(platform::Menu root) {
   if (!root) return;
   Book& b = book();
@@ -215,6 +216,6 @@ std::size_t liveFamilies() {
   return live;
 }
 
-void forgetAll() { book() = Book{}; }
+void forgetAll() { runtime::currentProcess().reset<Book>(); }
 
 }  // namespace tvx::menus

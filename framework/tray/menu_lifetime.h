@@ -5,9 +5,9 @@
 // When a form's tray or context menu is replaced, the old family is retired:
 // its native menus and bitmaps are freed at once, or, when the menu is on
 // screen, as soon as its tracking call returns. Its records stay until the
-// next replacement, so that a command chosen in the old menu and still queued
-// finds its item; then they are erased. A program that rebuilds its menu at
-// every change therefore keeps at most two generations of records.
+// next definition begins, so that a command chosen in the old menu and still
+// queued finds its item; then they are erased. A program that rebuilds its
+// menu at every change therefore keeps at most two generations of records.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,10 @@
 #include "platform/platform.h"
 
 namespace tvx::menus {
+
+// A new menu definition begins: records of retired families that are no
+// longer on screen go now, so that the new menu can take their slots.
+void definitionBegun();
 
 void rootCreated(platform::Menu root);
 void submenuCreated(platform::Menu root, platform::Menu submenu);

@@ -3,14 +3,16 @@
 #include "framework/tray/properties.h"
 #include "framework/tray/tray_icon.h"
 #include "platform/constants.h"
+#include "runtime/process.h"
 
 namespace tvx {
 namespace {
 
-Value& defaultHint() {
-  static Value hint;
-  return hint;
-}
+struct MenuHint {
+  Value text;
+};
+
+Value& defaultHint() { return runtime::processLocal<MenuHint>().text; }
 
 // The item under the highlight shows its hint in the form's status bar.
 void showHint(platform::WParam wParam) {

@@ -4,6 +4,7 @@
 #include "framework/tray/menu_lifetime.h"
 #include "framework/tray/tray_tip.h"
 #include "platform/constants.h"
+#include "runtime/process.h"
 
 namespace tvx {
 namespace {
@@ -38,10 +39,11 @@ platform::Icon defaultTrayIconLoader(std::uintptr_t instance, const std::string&
   return platform::Icon{icon};
 }
 
-TrayIconLoader& installedLoader() {
-  static TrayIconLoader loader = defaultTrayIconLoader;
-  return loader;
-}
+struct LoaderSlot {
+  TrayIconLoader loader = defaultTrayIconLoader;
+};
+
+TrayIconLoader& installedLoader() { return runtime::processLocal<LoaderSlot>().loader; }
 
 FormRecord& formNamed(const Value& name) { return form(GETFORMINDEX(name)); }
 

@@ -2,12 +2,16 @@
 #include "framework/core/events.h"
 #include "framework/core/forms.h"
 #include "framework/services/shell.h"
+#include "framework/tray/menu_lifetime.h"
 #include "framework/tray/menus.h"
 #include "framework/tray/tray_icon.h"
 
 namespace tvx {
 
 void installTrayHandlers() {
+  // A fresh registry: the menus of an earlier one are no longer ours to free.
+  menus::forgetAll();
+
   FormSeams& forms = formSeams();
   forms.addTrayIcon = [](platform::Window window, const std::string& iconName,
                          const Value& tooltip) {

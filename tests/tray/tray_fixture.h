@@ -1,0 +1,100 @@
+// A fresh program on the simulated platform: its own process state, the
+// framework started, and a hidden main form with a tray icon when asked.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/core/forms.h"
+#include "framework/core/registry.h"
+#include "framework/errors/error_system.h"
+#include "platform/constants.h"
+#include "platform/sim/sim_platform.h"
+#include "runtime/process.h"
+
+namespace tray_test {
+
+// The simulated platform, with every shell record and icon release written down.
+class RecordingSim : public sim::SimPlatform {
+ public:
+  struct ShellCall {
+    platform::TrayAction action;
+    platform::TrayIconData data;
+  };
+  std::vector<ShellCall> shellCalls;
+  std::vector<platform::Icon> destroyedIcons;
+
+  bool shellNotifyIcon(platform::TrayAction action, const platform::TrayIconData& data) override {
+    shellCalls.push_back({action, data});
+    return SimPlatform::shellNotifyIcon(action, data);
+  }
+  bool destroyIcon(platform::Icon icon) override {
+    destroyedIcons.push_back(icon);
+    return SimPlatform::destroyIcon(icon);
+  }
+};
+
+class TrayFixture : public ::testing::Test {
+ protected:
+  TrayFixture() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("sonvel-tray-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    os.configureHost({(folder_ / "sonvel").string(), {}, {}, folder_.string()});
+    platform::install(&os);
+    tvx::ERRORSYS();  // the error handler, then the framework's start-up
+    tvx::registry().ErrorLogEnabled = false;
+  }
+  ~TrayFixture() override {
+    platform::install(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // "Form_1" as the player defines it: hidden, main, with its tray icon.
+  platform::Window defineMainForm(tvx::Value clickAction = tvx::Value(),
+                                  tvx::Value dblClickAction = tvx::Value()) {
+    tvx::WindowDefinition d;
+    d.name = "Form_1";
+    d.title = "Sonvel";
+    d.noShow = true;
+    d.main = true;
+    d.noAutoRelease = false;
+    d.notifyIconName = "STOP";
+    d.notifyIconTooltip = "Stop (nothing to play)";
+    d.notifyClickAction = clickAction;
+    d.notifyDblClickAction = dblClickAction;
+    const platform::Window window = tvx::DEFINEWINDOW(d);
+    tvx::ENDWINDOW();
+    return window;
+  }
+
+  // Runs `call`, which must end the program through the error system, and
+  // gives the text of the error box it showed.
+  template <class F>
+  std::string fatalText(F call) {
+    const std::size_t before = os.messageBoxes().size();
+    try {
+      call();
+    } catch (const sim::ProcessExit&) {
+      const auto boxes = os.messageBoxes();
+      return boxes.size() > before ? boxes.back().text : "(no box)";
+    }
+    return "(no error)";
+  }
+
+  std::string pathIn(const std::string& name) const { return (folder_ / name).string(); }
+
+  runtime::ProcessState state_;
+  runtime::ProcessScope scope_{state_};
+  RecordingSim os;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace tray_test
