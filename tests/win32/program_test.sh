@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# program_test.sh SONVEL.exe DRIVE.exe
+# sonvel.exe under Wine, driven from outside the way a user and the system do:
+# start with files and hear it play, pause and resume from the tray, the next
+# track from the tray menu, a second instance, the exit writing mru.ini,
+# the restart restoring it, and the end of the list.
+set -euo pipefail
+if [ -z "${SONVEL_WINE_SESSION:-}" ]; then
+  exec bash "$(dirname "$0")/session.sh" bash "$0" "$@"
+fi
+sonvel_exe=$1 drive_exe=$2
+
+drive_c="$WINEPREFIX/drive_c"
+app="$drive_c/Sonvel"
+music="$drive_c/Music"
+ini="$app/mru.ini"
+rm -rf "$app" "$music"
+mkdir -p "$app" "$music"
+cp "$sonvel_exe" "$app/sonvel.exe"
+cp "$drive_exe" "$app/drive.exe"
+work=$(mktemp -d "$SONVEL_WINE_SESSION/program.XXXXXX")
+
+player_pid=""
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$ini" ] && { echo "--- mru.ini:" >&2; od -c "$ini" | head -20 >&2; }
+  exit 1
+}
+step() { echo "-- $*"; }
+
+w() { timeout --kill-after=5 60 wine "$@"; }
+drive() { w 'C:\Sonvel\drive.exe' "$@" || fail "drive $*"; }
+
+start_player() {  # ARGS...: sonvel.exe in the background
+  timeout --kill-after=5 120 wine 'C:\Sonvel\sonvel.exe' "$@" &
+  player_pid=$!
+  drive wait Form_1
+}
+expect_exit_zero() {  # waits for the player's end: it must be exit code 0
+  local rc=0
+  wait "$player_pid" || rc=$?
+  player_pid=""
+  [ "$rc" = 0 ] || fail "exit code $rc ($1)"
+}
+
+# Loudest sample of what the sound server plays during about half a second.
+peak() {
+  timeout 0.6 parec -d sonvel_null.monitor --raw --format=s16le --channels=1 --rate=8000 \
+    >"$work/sound.raw" 2>/dev/null || true
+  od -An -v -td2 "$work/sound.raw" |
+    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}'
+}
+sounding() { [ "$(peak)" -gt 1000 ]; }
+wait_sound() {  # until the sink plays sound (on) or is silent (off)
+  for _ in $(seq 40); do
+    if [ "$1" = on ] && sounding; then return 0; fi
+    if [ "$1" = off ] && ! sounding; then return 0; fi
+  done
+  fail "sound never turned $1 ($2)"
+}
+
+crlf_file() { printf '%s\r\n' "$@"; }
+
+step "tones"
+drive tone 'C:\Music\Song One.wav' 225000
+drive tone 'C:\Music\Two.wav' 7000
+drive tone 'C:\Music\Short A.wav' 1500
+drive tone 'C:\Music\Short B.wav' 1500
+
+step "start with two files: the first plays"
+start_player 'C:\Music\Song One.wav' 'C:\Music\Two.wav'
+wait_sound on "first track"
+
+step "a second instance ends at once with code 0"
+rc=0
+timeout 60 wine 'C:\Sonvel\sonvel.exe' 'C:\Music\Two.wav' || rc=$?
+[ "$rc" = 0 ] || fail "second instance exit code $rc"
+drive wait Form_1
+
+step "tray click pauses, the next one resumes"
+drive tray Form_1 left
+wait_sound off "paused"
+drive tray Form_1 left
+wait_sound on "resumed"
+
+step "menu Next plays the second track"
+drive menu Form_1 n
+wait_sound on "second track"
+
+step "a close from outside ends it with code 0, writing mru.ini"
+drive close Form_1
+expect_exit_zero "close"
+expected="$work/expected.ini"
+crlf_file '[MRU]' \
+  'Files=A  47C  21C:\Music\Song One.wavC  16C:\Music\Two.wav' \
+  "Duration=A  18C   43'45C   40'07" \
+  'Folder=C:\MUSIC' \
+  'Item=2' \
+  '[Options]' \
+  'Shuffle=F' >"$expected"
+cmp -s "$expected" "$ini" || { od -c "$expected" | head -20 >&2; fail "mru.ini differs"; }
+
+step "restart without arguments restores the list (a deleted file dropped)"
+crlf_file '[MRU]' \
+  'Files=A  69C  21C:\Music\Song One.wavC  17C:\Music\Gone.wavC  16C:\Music\Two.wav' \
+  "Duration=A  27C   43'45C   40'01C   40'07" \
+  'Folder=C:\MUSIC' \
+  'Item=3' \
+  '[Options]' \
+  'Shuffle=F' >"$ini"
+start_player
+wait_sound on "restored track"
+drive close Form_1
+expect_exit_zero "after restore"
+crlf_file '[MRU]' \
+  'Files=A  47C  21C:\Music\Song One.wavC  16C:\Music\Two.wav' \
+  "Duration=A  18C   43'45C   40'07" \
+  'Folder=C:\MUSIC' \
+  'Item=1' \
+  '[Options]' \
+  'Shuffle=F' >"$expected"
+cmp -s "$expected" "$ini" || { od -c "$expected" | head -20 >&2; fail "mru.ini after restore differs"; }
+
+step "the end of the list stops on the last track"
+start_player 'C:\Music\Short A.wav' 'C:\Music\Short B.wav'
+wait_sound on "short tracks"
+wait_sound off "end of the list"
+# Stopped, not between two tracks: it stays silent longer than a track lasts.
+for _ in 1 2 3 4; do ! sounding || fail "still playing after the end of the list"; done
+drive close Form_1
+expect_exit_zero "after the end of the list"
+grep -q $'^Item=2\r$' "$ini" || fail "the last track is not the current one"
+grep -qF "Duration=A  18C   40'01C   40'01"$'\r' "$ini" || fail "short lengths"
+
+echo "PASS"
