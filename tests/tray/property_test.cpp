@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "framework/services/player_control.h"
 #include "framework/tray/menus.h"
 #include "framework/tray/properties.h"
+#include "platform/sim/media_file.h"
 #include "tray_fixture.h"
 
 namespace tray_test {
@@ -148,6 +150,25 @@ TEST_F(Properties, ReleasedControlIsUndefinedAndItsSlotTakenNext) {
   EXPECT_EQ(fatalText([] { SETPROPERTY("Form_1", "Item_1", "Checked", true); }),
             "Brenmar Tavrix 1.9 Plenar Edition (Build 90) - 2010.11.17\r\n"
             "Control: Item_1 Of Form_1 Not defined. Program terminated.\r\n\r\n");
+}
+
+TEST_F(Properties, PlayerMeasuresAndIsReleasedByName) {
+  const std::string track = pathIn("track.mp3");
+  ASSERT_TRUE(sim::writeMediaFile(track, 187000));
+  tvx::DEFINEPLAYER({.name = "Play_1", .form = "Form_1", .file = track});
+  const int slot = tvx::GETCONTROLINDEX("Play_1", "Form_1");
+  const platform::Window media = tvx::control(slot).Handle;
+  EXPECT_EQ(GETPROPERTY("Form_1", "Play_1", "Length"), Value(187000));
+
+  tvx::DOMETHOD("Form_1", "Play_1", "Release");
+  EXPECT_FALSE(os.window(media).has_value());
+  EXPECT_FALSE(tvx::ISCONTROLDEFINED("Play_1", "Form_1"));
+  tvx::DEFINEPLAYER({.name = "Play_1", .form = "Form_1", .file = track});
+  EXPECT_EQ(tvx::GETCONTROLINDEX("Play_1", "Form_1"), slot);
+}
+
+TEST_F(Properties, LengthOfAControlThatIsNoPlayerIsNothing) {
+  EXPECT_TRUE(GETPROPERTY("Form_1", "Shuffle", "Length").isNil());
 }
 
 TEST_F(Properties, ReleaseOfAWindowedControlClosesItsWindow) {
