@@ -108,6 +108,8 @@ void PLAYAUDIOFILE() {
   // The queue may have changed the list; a start needs an entry to start.
   if (!currentItemValid()) return;
 
+  // A device whose play failed is still open; a new open would lose it for good.
+  closeDevice();
   const std::string file = s.AFILES[static_cast<std::size_t>(s.NCURITEM - 1)];
   if (C_MCIOPEN("WaveAudio", file, s.NDEVICE) == 0) {
     if (C_MCIPLAY(s.NDEVICE, tvx::registry().MainWindowHandle) == 0) {
