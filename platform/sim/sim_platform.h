@@ -243,6 +243,7 @@ class SimPlatform : public platform::Platform {
   void drop(ProcessId process);
   runtime::ProcessState& processState(ProcessId process);
   ProcessId currentProcess() const;
+  std::string processFolder(ProcessId process) const;  // its current folder
   // Called as a process ends (on its thread, while the host waits).
   void onProcessEnd(std::function<void(ProcessId, const ExitStatus&)> callback);
   // Host only: called by getMessage() on an empty queue; may post messages.

@@ -91,7 +91,7 @@ void runInContext(SimPlatform& os, SimPlatform::State& s, Context& target,
     return;
   }
   if (target.idle && target.status.kind == ExitStatus::Kind::Running) {
-    target.task = call;
+    target.task = call;  // a copy: it may outlive this call (see sendMessage)
     transferTurn(s, self, target);
     joinIfEnded(target);
     return;
@@ -252,6 +252,11 @@ runtime::ProcessState& SimPlatform::processState(ProcessId process) {
 }
 
 ProcessId SimPlatform::currentProcess() const { return state_->current->id; }
+
+std::string SimPlatform::processFolder(ProcessId process) const {
+  Context* c = state_->find(process);
+  return c ? c->cwd : std::string{};
+}
 
 void SimPlatform::onProcessEnd(std::function<void(ProcessId, const ExitStatus&)> callback) {
   state_->onEnd = std::move(callback);

@@ -1,5 +1,6 @@
 // Windows, classes and the message traffic between them.
 #include <algorithm>
+#include <memory>
 
 #include "platform/constants.h"
 #include "platform/portable/default_window_proc.h"
@@ -252,7 +253,7 @@ bool SimPlatform::setForegroundWindow(Window w) {
       const Window oldFocus = oldOwner->focus;
       oldOwner->active = Window{};
       oldOwner->focus = Window{};
-      runInContext(*this, s, *oldOwner, [&] {
+      runInContext(*this, s, *oldOwner, [this, previous, oldFocus, w] {
         sendMessage(previous, platform::WM_ACTIVATE, kWaInactive, static_cast<LParam>(w.value));
         if (oldFocus) sendMessage(oldFocus, platform::WM_KILLFOCUS, w.value, 0);
       });
@@ -262,7 +263,7 @@ bool SimPlatform::setForegroundWindow(Window w) {
   Context* owner = s.find(rec->process);
   if (!owner) return true;
   owner->active = w;
-  runInContext(*this, s, *owner, [&] {
+  runInContext(*this, s, *owner, [this, w, previous] {
     sendMessage(w, platform::WM_ACTIVATE, kWaActive, static_cast<LParam>(previous.value));
   });
   return true;
@@ -279,7 +280,7 @@ void SimPlatform::activateElsewhere() {
   const Window oldFocus = owner->focus;
   owner->active = Window{};
   owner->focus = Window{};
-  runInContext(*this, s, *owner, [&] {
+  runInContext(*this, s, *owner, [this, previous, oldFocus] {
     sendMessage(previous, platform::WM_ACTIVATE, kWaInactive, 0);
     if (oldFocus) sendMessage(oldFocus, platform::WM_KILLFOCUS, 0, 0);
   });
@@ -387,9 +388,13 @@ platform::LResult SimPlatform::sendMessage(Window w, std::uint32_t message, WPar
   if (!rec) return 0;
   Context* owner = s.find(rec->process);
   if (!owner || owner == s.current) return callWindowProc(*this, s, w, message, wp, lp);
-  platform::LResult result = 0;
-  runInContext(*this, s, *owner, [&] { result = callWindowProc(*this, s, w, message, wp, lp); });
-  return result;
+  // Held apart from this frame: a nested loop in the handler can hand the turn
+  // back before the handler has returned.
+  auto result = std::make_shared<platform::LResult>(0);
+  runInContext(*this, s, *owner, [this, &s, result, w, message, wp, lp] {
+    *result = callWindowProc(*this, s, w, message, wp, lp);
+  });
+  return *result;
 }
 
 bool SimPlatform::postMessage(Window w, std::uint32_t message, WParam wp, LParam lp) {
