@@ -1,0 +1,137 @@
+// Releasing: one form through its posted close, and all forms at the end of the process.
+#include "core_fixture.h"
+#include "framework/errors/error_system.h"
+#include "platform/constants.h"
+
+namespace coretest {
+namespace {
+
+using runtime::List;
+using runtime::Value;
+
+class ReleaseTest : public CoreTest {
+ protected:
+  // Main form and two more, each release action logging its form and event type.
+  void defineThree() {
+    tvx::formSeams().removeTrayIcon =
+        [this, remove = tvx::formSeams().removeTrayIcon](platform::Window w) {
+          log_.push_back("tray " + tvx::form(tvx::findFormByHandle(w)).Name);
+          remove(w);
+        };
+    for (const char* name : {"Form_1", "Form_2", "Form_3", "Form_4"}) {
+      tvx::WindowDefinition d = std::string(name) == "Form_1" ? mainForm() : standardForm(name);
+      d.releaseAction = [this, name] {
+        log_.push_back(std::string("release ") + name + " " + tvx::registry().Event.EventType);
+        if (failIn_ == name) throw std::runtime_error("disk full");
+      };
+      define(d);
+    }
+    tvx::ACTIVATEWINDOW(List{"Form_1"}, true);
+    tvx::ACTIVATEWINDOW(List{"Form_3"}, true);  // activation order is not release order
+    tvx::ACTIVATEWINDOW(List{"Form_2"}, true);  // Form_4 stays inactive
+  }
+  std::vector<std::string> log_;
+  std::string failIn_;
+};
+
+TEST_F(ReleaseTest, ReleasingTheMainFormRunsEveryActiveReleaseOnceAndEndsWithZero) {
+  defineThree();
+  sim_.clearMessageLogs();
+  const auto windows = sim_.windows();
+  Ending e = run([] { tvx::RELEASEWINDOW("form_1"); });
+  ASSERT_EQ(e.kind, Ending::Kind::Exited);
+  EXPECT_EQ(e.exitCode, 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"release Form_1 WINDOW_RELEASE", "tray Form_1",
+                                            "release Form_2 WINDOW_RELEASE",
+                                            "release Form_3 WINDOW_RELEASE"}));
+  for (const auto& w : windows) {
+    for (const auto& m : sim_.messageLog(w.handle)) EXPECT_NE(m.message, platform::WM_DESTROY);
+  }
+  EXPECT_TRUE(sim_.trayIcons().empty());
+}
+
+TEST_F(ReleaseTest, AFailingReleaseActionDoesNotStopTheOthers) {
+  tvx::ERRORSYS();  // the real error path, which releases all forms again
+  failIn_ = "Form_1";
+  defineThree();
+  Ending e = run([] { tvx::RELEASEWINDOW("Form_1"); });
+  ASSERT_EQ(e.kind, Ending::Kind::Exited);
+  EXPECT_NE(e.boxText.find("disk full"), std::string::npos) << e.boxText;
+  EXPECT_EQ(log_, (std::vector<std::string>{"release Form_1 WINDOW_RELEASE", "tray Form_1",
+                                            "release Form_2 WINDOW_RELEASE",
+                                            "release Form_3 WINDOW_RELEASE"}));
+}
+
+TEST_F(ReleaseTest, ReleasingAnotherFormClosesAndDestroysItThroughTheDispatcher) {
+  defineThree();
+  const platform::Window w = tvx::GETFORMHANDLE("Form_2");
+  sim_.clearMessageLogs();
+  tvx::RELEASEWINDOW("Form_2");
+  tvx::PROCESSMESSAGES();
+  const auto seen = messagesSeen(w);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), platform::WM_CLOSE);
+  EXPECT_EQ(sim_.messageLog(w).front().lParam, 1);
+  EXPECT_EQ(seen.back(), platform::WM_DESTROY);
+  EXPECT_EQ(log_, (std::vector<std::string>{"release Form_2 WINDOW_RELEASE"}));
+  EXPECT_FALSE(tvx::ISWINDOWDEFINED("Form_2"));
+  EXPECT_TRUE(tvx::form(2).Deleted);
+  EXPECT_EQ(tvx::registry().InteractiveCloseMode, 1);
+  // Its slot is the next form's.
+  define(standardForm("Form_5"));
+  EXPECT_EQ(tvx::GETFORMINDEX("Form_5"), 2);
+}
+
+struct ReleaseCheck {
+  const char* label;
+  std::function<void()> release;
+  const char* text;
+};
+
+class ReleaseCheckTest : public ReleaseTest, public ::testing::WithParamInterface<ReleaseCheck> {};
+
+TEST_P(ReleaseCheckTest, EndsTheProgramWithItsText) {
+  tvx::ERRORSYS();
+  defineThree();
+  const std::string box = frameworkError(GetParam().release);
+  EXPECT_NE(box.find(std::string(GetParam().text) + " Program terminated."), std::string::npos)
+      << box;
+}
+
+void inReleaseOf(int slot) {
+  tvx::registry().Event.EventType = "WINDOW_RELEASE";
+  tvx::registry().Event.EventObjectIndex = slot;
+}
+
+const char* const kInOwnRelease =
+    "Release a window in its own ON RELEASE procedure or release the Main Window in any ON "
+    "RELEASE procedure is not allowed.";
+
+const ReleaseCheck kReleaseChecks[] = {
+    {"undefined", [] { tvx::RELEASEWINDOW("Nope"); }, "Window: Nope is not defined."},
+    {"inactive", [] { tvx::RELEASEWINDOW("Form_4"); }, "Window: Form_4 is not active."},
+    {"own_release",
+     [] {
+       inReleaseOf(2);
+       tvx::RELEASEWINDOW("Form_2");
+     },
+     kInOwnRelease},
+    {"main_in_a_release",
+     [] {
+       inReleaseOf(2);
+       tvx::RELEASEWINDOW("Form_1");
+     },
+     kInOwnRelease},
+    {"all_in_a_release",
+     [] {
+       inReleaseOf(3);
+       tvx::RELEASEALLWINDOWS();
+     },
+     kInOwnRelease},
+};
+
+INSTANTIATE_TEST_SUITE_P(Checks, ReleaseCheckTest, ::testing::ValuesIn(kReleaseChecks),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace coretest
