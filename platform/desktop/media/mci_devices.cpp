@@ -1,5 +1,6 @@
 #include "platform/desktop/media/mci_devices.h"
 
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <sys/stat.h>
 
@@ -8,7 +9,9 @@
 
 #include "platform/constants.h"
 #include "platform/desktop/media/extensions.h"
+#include "platform/desktop/media/file_bytes.h"
 #include "platform/desktop/media/gst_setup.h"
+#include "platform/desktop/media/midi_length.h"
 #include "platform/desktop/media/pcm_source.h"
 #include "platform/desktop/media/wav_header.h"
 
@@ -28,15 +31,50 @@ bool isFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void setUpSynthesizer(GstElement* fluid) {
+  static const std::string font = findSoundFont();
+  if (!font.empty()) g_object_set(fluid, "soundfont", font.c_str(), nullptr);
+  g_object_set(fluid, "synth-gain", kMidiGain, nullptr);
+}
+
 void setUpElement(GstElement*, GstElement* element, gpointer) {
   GstElementFactory* factory = gst_element_get_factory(element);
   if (!factory) return;
   const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
-  if (g_strcmp0(name, "fluiddec") == 0) {
-    static const std::string font = findSoundFont();
-    if (!font.empty()) g_object_set(element, "soundfont", font.c_str(), nullptr);
-    g_object_set(element, "synth-gain", kMidiGain, nullptr);
+  if (g_strcmp0(name, "fluiddec") == 0) setUpSynthesizer(element);
+}
+
+// The whole (re-timed) file in one buffer: MIDI files are small.
+GstElement* midiSource(const std::vector<std::uint8_t>& smf) {
+  GstElement* src = gst_element_factory_make("appsrc", nullptr);
+  if (!src) return nullptr;
+  GstCaps* caps = gst_caps_new_empty_simple("audio/midi");
+  g_object_set(src, "caps", caps, "format", GST_FORMAT_BYTES, nullptr);
+  gst_caps_unref(caps);
+  gst_app_src_push_buffer(GST_APP_SRC(src), gst_buffer_new_memdup(smf.data(), smf.size()));
+  gst_app_src_end_of_stream(GST_APP_SRC(src));
+  return src;
+}
+
+// Links a chain into a new pipeline; the pipeline owns the elements.
+GstElement* pipelineOf(std::initializer_list<GstElement*> chain) {
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  bool ok = true;
+  GstElement* previous = nullptr;
+  for (GstElement* e : chain) {
+    if (!e) {
+      ok = false;
+      continue;
+    }
+    gst_bin_add(GST_BIN(pipeline), e);
+    if (previous && !gst_element_link(previous, e)) ok = false;
+    previous = e;
   }
+  if (!ok) {
+    gst_object_unref(pipeline);
+    return nullptr;
+  }
+  return pipeline;
 }
 }  // namespace
 
@@ -168,18 +206,28 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
   d->post = post_;
   GstElement* sink = makeAudioSink();
   if (!sink) return platform::MCIERR_CANNOT_LOAD_DRIVER;
+  std::optional<std::vector<std::uint8_t>> midi;
+  if (kind == MediaKind::Midi) {
+    if (auto bytes = readFileBytes(path)) midi = constantTempoMidi(*bytes);
+    if (!midi) {
+      gst_object_unref(gst_object_ref_sink(sink));
+      return platform::MCIERR_INVALID_FILE;
+    }
+  }
   if (wav && wav->isPcm()) {
     d->pcm = PcmSource::open(path, *wav);
     if (!d->pcm) {
       gst_object_unref(gst_object_ref_sink(sink));
       return platform::MCIERR_INVALID_FILE;
     }
-    d->pipeline = gst_pipeline_new(nullptr);
-    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-    gst_bin_add_many(GST_BIN(d->pipeline), d->pcm->element(), convert, resample, sink, nullptr);
-    if (!gst_element_link_many(d->pcm->element(), convert, resample, sink, nullptr))
-      return platform::MCIERR_CANNOT_LOAD_DRIVER;
+    d->pipeline = pipelineOf({d->pcm->element(), gst_element_factory_make("audioconvert", nullptr),
+                              gst_element_factory_make("audioresample", nullptr), sink});
+  } else if (midi) {
+    GstElement* fluid = gst_element_factory_make("fluiddec", nullptr);
+    if (fluid) setUpSynthesizer(fluid);
+    d->pipeline = pipelineOf({midiSource(*midi), gst_element_factory_make("midiparse", nullptr),
+                              fluid, gst_element_factory_make("audioconvert", nullptr),
+                              gst_element_factory_make("audioresample", nullptr), sink});
   } else {
     d->pipeline = gst_element_factory_make("playbin", nullptr);
     if (!d->pipeline) {
@@ -190,6 +238,10 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     g_object_set(d->pipeline, "uri", uri, "flags", kPlaybinAudioOnly, "audio-sink", sink, nullptr);
     g_free(uri);
     g_signal_connect(d->pipeline, "element-setup", G_CALLBACK(setUpElement), nullptr);
+  }
+  if (!d->pipeline) {
+    d->pcm.reset();
+    return platform::MCIERR_CANNOT_LOAD_DRIVER;
   }
   gst_object_ref_sink(d->pipeline);
   GstBus* bus = gst_element_get_bus(d->pipeline);

@@ -1,10 +1,12 @@
-// The playing time of a Standard MIDI File, from its tempo map.
+// Standard MIDI Files: the playing time from the tempo map, and the same music
+// re-timed to one constant tempo.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -13,5 +15,11 @@ namespace desktop {
 // after another. A RIFF "RMID" file is read through its "data" chunk.
 std::optional<std::int64_t> midiLengthMs(std::span<const std::uint8_t> bytes);
 std::optional<std::int64_t> midiFileLengthMs(const std::string& path);
+
+// A format-0 file with one tempo whose events fall at the times the original's
+// tempo map gives them. GStreamer's MIDI parser times every event by the last
+// tempo it has seen, so a file with tempo changes plays at the wrong speed
+// through it; the re-timed file plays right.
+std::optional<std::vector<std::uint8_t>> constantTempoMidi(std::span<const std::uint8_t> bytes);
 
 }  // namespace desktop

@@ -1,0 +1,98 @@
+#include "tests/desktop/media_files.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/desktop/midi_writer.h"
+
+namespace desktop_test {
+
+bool run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool haveTool(const std::string& tool) { return run("command -v " + tool); }
+
+std::string mediaFolder() {
+  static const std::string folder = [] {
+    auto f = std::filesystem::temp_directory_path() /
+             ("sonvel-desktop-media-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(f);
+    return f.string();
+  }();
+  return folder;
+}
+
+namespace {
+std::string sox(const std::string& folder, const std::string& out, const std::string& format,
+                double seconds, double hz) {
+  return "sox -n " + format + " '" + folder + "/" + out + "' synth " + std::to_string(seconds) +
+         " sine " + std::to_string(hz) + " vol 0.5";
+}
+}  // namespace
+
+const std::vector<MediaCase>& mediaCases(const std::string& folder) {
+  static std::vector<MediaCase> cases;
+  if (!cases.empty()) return cases;
+  const std::string f = folder;
+  struct Made {
+    MediaCase c;
+    std::string command;
+  };
+  std::vector<Made> made = {
+      {{"s16-stereo.wav", 1500, 440}, sox(f, "s16-stereo.wav", "-r 44100 -c 2 -b 16", 1.5, 440)},
+      // 4001 one-byte samples: a data chunk of odd size.
+      {{"u8-mono-odd.wav", 500, 330},
+       sox(f, "u8-mono-odd.wav", "-r 8000 -c 1 -b 8 -e unsigned", 4001 / 8000.0, 330)},
+      {{"s24-mono-odd.wav", 700, 550},
+       sox(f, "s24-mono-odd.wav", "-r 11025 -c 1 -b 24", 7719 / 11025.0, 550)},
+      {{"f32-stereo.wav", 1200, 660},
+       sox(f, "f32-stereo.wav", "-r 48000 -c 2 -b 32 -e floating-point", 1.2, 660)},
+      {{"s32-mono.wav", 800, 770},
+       sox(f, "s32-mono.wav", "-r 22050 -c 1 -b 32 -e signed", 0.8, 770)},
+      {{"cbr.mp3", 2000, 440},
+       sox(f, "cbr-src.wav", "-r 44100 -c 2 -b 16", 2.0, 440) + " && lame --quiet -b 128 '" + f +
+           "/cbr-src.wav' '" + f + "/cbr.mp3'"},
+      {{"vbr-xing.mp3", 2500, 880},
+       sox(f, "vbr-src.wav", "-r 44100 -c 1 -b 16", 2.5, 880) + " && lame --quiet -V 4 '" + f +
+           "/vbr-src.wav' '" + f + "/vbr-xing.mp3'"},
+      {{"vbr-bare.mp3", 2500, 880},
+       sox(f, "vbr-src2.wav", "-r 44100 -c 1 -b 16", 2.5, 880) + " && lame --quiet -t -V 4 '" + f +
+           "/vbr-src2.wav' '" + f + "/vbr-bare.mp3'"},
+      {{"tone.wma", 1800, 440},
+       sox(f, "wma-src.wav", "-r 44100 -c 2 -b 16", 1.8, 440) +
+           " && ffmpeg -y -loglevel error -i '" + f + "/wma-src.wav' -c:a wmav2 -b:a 128k '" + f +
+           "/tone.wma'"},
+      {{"extensible.wav", 1000, 500},
+       sox(f, "ext-src.wav", "-r 44100 -c 2 -b 16", 1.0, 500) +
+           " && ffmpeg -y -loglevel error -i '" + f +
+           "/ext-src.wav' -c:a pcm_s24le -rf64 never -write_bext 0 -metadata title=x '" + f +
+           "/extensible.wav'"},
+  };
+  for (const Made& m : made)
+    if (run(m.command)) cases.push_back(m.c);
+
+  // MIDI: format 0 at one tempo; format 1 with tempo changes in a note track.
+  writeMidi(f + "/format0.mid", 0, 480,
+            {{{0, tempoEvent(500000)},
+              {0, noteOn(60)},
+              {960, noteOff(60)},
+              {960, noteOn(64)},
+              {1440, noteOff(64)}}});
+  cases.push_back({"format0.mid", 1500, 0});
+  writeMidi(f + "/format1.mid", 1, 480,
+            {{{0, tempoEvent(500000)}},
+             {{0, noteOn(60)},
+              {960, tempoEvent(250000)},
+              {1920, noteOff(60)},
+              {1920, tempoEvent(1000000)},
+              {1920, noteOn(67)},
+              {2400, noteOff(67)}}});
+  // 960 ticks at 0.5 s a quarter, 960 at 0.25 s, 480 at 1 s.
+  cases.push_back({"format1.mid", 2500, 0});
+  return cases;
+}
+
+}  // namespace desktop_test

@@ -1,0 +1,120 @@
+// Menus: ids and states, the check-mark and image rule, choosing, and a menu
+// destroyed while it is on screen.
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "platform/desktop/menu_table.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace desktop_test {
+namespace {
+
+using platform::Bitmap;
+using platform::Menu;
+
+class MenuTest : public ::testing::Test {
+ protected:
+  desktop::MenuTable menus{[](Bitmap b) -> std::optional<QImage> {
+    if (!b) return std::nullopt;
+    QImage image(13, 13, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    return image;
+  }};
+  QAction* action(Menu m, int index) { return menus.qmenu(m)->actions().at(index); }
+};
+
+TEST_F(MenuTest, StatesByCommandReachIntoSubmenus) {
+  Menu root = menus.create(true), sub = menus.create(true);
+  menus.append(sub, platform::MF_STRING, 7, std::string("Inner"));
+  menus.append(root, platform::MF_STRING, 5, std::string("Outer"));
+  menus.append(root, platform::MF_POPUP, sub.value, std::string("Sub"));
+  menus.append(root, platform::MF_SEPARATOR, 0, std::nullopt);
+  struct Case {
+    std::uint32_t id;
+    std::int32_t before, after;  // check results: the previous state
+  } cases[] = {{5, 0, platform::MF_CHECKED}, {7, 0, platform::MF_CHECKED}, {99, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(menus.check(root, c.id, platform::MF_CHECKED), c.before);
+    EXPECT_EQ(menus.check(root, c.id, platform::MF_UNCHECKED), c.after);
+  }
+  EXPECT_EQ(menus.enable(root, 7, platform::MF_GRAYED), platform::MF_ENABLED);
+  EXPECT_EQ(menus.state(root, 7, 0), static_cast<std::int32_t>(platform::MF_GRAYED));
+  EXPECT_EQ(menus.state(root, static_cast<std::uint32_t>(sub.value), 0) & 0xFF,
+            static_cast<std::int32_t>(platform::MF_POPUP));
+  EXPECT_EQ(menus.newestRootPopup(), menus.qmenu(root));  // the submenu is inside it
+}
+
+// The system's rule: an image shows while unchecked; checked, the item shows its
+// checked image (none here), and never a radio dot.
+TEST_F(MenuTest, ImagesAndCheckMarks) {
+  Menu m = menus.create(true);
+  menus.append(m, platform::MF_STRING, 1, std::string("Plain"));
+  menus.append(m, platform::MF_STRING, 2, std::string("Pictured"));
+  menus.setBitmaps(m, 2, platform::MF_BYCOMMAND, Bitmap{1}, Bitmap{});
+  struct Case {
+    int index;
+    bool checked;
+    bool checkMark, icon;
+  } cases[] = {{0, false, false, false},
+               {0, true, true, false},
+               {1, false, false, true},
+               {1, true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index * 10 + c.checked);
+    menus.check(m, static_cast<std::uint32_t>(c.index + 1),
+                c.checked ? platform::MF_CHECKED : platform::MF_UNCHECKED);
+    QAction* a = action(m, c.index);
+    EXPECT_EQ(a->isCheckable() && a->isChecked(), c.checkMark);
+    EXPECT_EQ(!a->icon().isNull(), c.icon);
+    EXPECT_EQ(a->actionGroup(), nullptr);
+  }
+}
+
+class MenuTrackTest : public DesktopFixture {};
+
+TEST_F(MenuTrackTest, TheChosenItemArrivesAsAPostedCommand) {
+  Menu m = os.createPopupMenu();
+  os.appendMenu(m, platform::MF_STRING, 41, std::string("First"));
+  os.appendMenu(m, platform::MF_STRING, 42, std::string("Second"));
+  // While the menu is open, a posted message picks the second item by keyboard.
+  onMessage = [&](const platform::Message& msg) {
+    if (msg.message != platform::WM_USER) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* menu = qobject_cast<QMenu*>(w);
+      if (!menu || !menu->isVisible()) continue;
+      menu->setActiveAction(menu->actions().at(1));
+      QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+    }
+  };
+  os.postMessage(window, platform::WM_USER, 0, 0);
+  ASSERT_TRUE(os.trackPopupMenu(m, 0, 5, 5, window));
+  EXPECT_TRUE(seenOf(platform::WM_COMMAND).empty());  // nothing is sent during the call
+  platform::Message msg;
+  ASSERT_TRUE(os.peekMessage(msg, true));
+  EXPECT_EQ(msg.message, platform::WM_COMMAND);
+  EXPECT_EQ(msg.wParam, 42u);
+}
+
+TEST_F(MenuTrackTest, AMenuDestroyedWhileShownStaysUntilTheTrackReturns) {
+  Menu m = os.createPopupMenu();
+  os.appendMenu(m, platform::MF_STRING, 1, std::string("Only"));
+  onMessage = [&](const platform::Message& msg) {
+    if (msg.message != platform::WM_USER) return;
+    EXPECT_TRUE(os.destroyMenu(m));
+    Menu replacement = os.createPopupMenu();
+    os.appendMenu(replacement, platform::MF_STRING, 2, std::string("New"));
+    os.endMenu();
+  };
+  os.postMessage(window, platform::WM_USER, 0, 0);
+  EXPECT_TRUE(os.trackPopupMenu(m, 0, 5, 5, window));
+  EXPECT_EQ(os.checkMenuItem(m, 1, platform::MF_CHECKED), -1);  // the handle is gone
+  EXPECT_FALSE(os.destroyMenu(m));
+}
+
+}  // namespace
+}  // namespace desktop_test

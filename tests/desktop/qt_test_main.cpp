@@ -1,0 +1,17 @@
+// The backend's tests need a Qt application; without a display they run on
+// Qt's offscreen platform, and GStreamer keeps its registry in the build.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  auto registry = std::filesystem::temp_directory_path() / "sonvel-test-gst-registry.bin";
+  ::setenv("GST_REGISTRY_1_0", registry.c_str(), 0);
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
