@@ -12,7 +12,8 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(win32_backend_tests sonvel_drive)
 # The program exists as a target once the player links for Windows.
-if cmake --build "$build" --target help | grep -qx '\.\.\. sonvel'; then
+known_targets=$(cmake --build "$build" --target help)
+if grep -qx '\.\.\. sonvel' <<<"$known_targets"; then
   targets+=(sonvel)
 else
   echo "== sonvel.exe is not a target of this tree yet: only the backend is tested" >&2
