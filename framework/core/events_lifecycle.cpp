@@ -41,6 +41,9 @@ bool focusedControlIsEdit() {
 LResult onDestroy(Window window) {
   const int slot = findFormByHandle(window);
   if (slot == 0) return 0;
+  // The program ends only through the release of all forms: a main window that is
+  // destroyed all the same must not end the loop with the release actions unrun.
+  if (form(slot).Type == "A") RELEASEALLWINDOWS();
   auto& os = platform::os();
   for (std::size_t i = 0; i < registry().Controls.size(); ++i) {
     const int c = static_cast<int>(i) + 1;

@@ -44,6 +44,12 @@ TEST_F(DefineWindowTest, ThePlayersMainFormIsAHiddenWindowWithATrayIcon) {
   EXPECT_EQ(r.MinMaxInfo, (std::vector<int>{1288, 808, -4, -4, 0, 0, 1288, 808}));
   EXPECT_EQ(tvx::registry().MainWindowHandle, w);
 
+  const auto tip = sim_.window(r.ToolTipHandle);
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->className, "tooltips_class32");
+  EXPECT_EQ(tip->style, platform::TTS_ALWAYSTIP);
+  EXPECT_EQ(tip->parent, w);
+
   const auto icon = sim_.trayIcon(w);
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->tip, "Stop (nothing to play)");
@@ -72,6 +78,17 @@ TEST_F(DefineWindowTest, NameIsTrimmedAndNotShownUnlessExactlyFalse) {
   define(s);
   EXPECT_FALSE(tvx::form(2).NoShow);
   EXPECT_EQ(tvx::GETWINDOWTYPE("Form_2"), "S");
+}
+
+TEST_F(DefineWindowTest, TooltipSettingsShapeTheTooltipWindow) {
+  EXPECT_FALSE(tvx::SETTOOLTIPBALLOON(true));
+  EXPECT_TRUE(tvx::SETTOOLTIPBALLOON(Value("not a flag")));
+  defineMain();
+  EXPECT_EQ(sim_.window(tvx::form(1).ToolTipHandle)->style,
+            platform::TTS_ALWAYSTIP | platform::TTS_BALLOON);
+  EXPECT_TRUE(tvx::LSETTOOLTIP(false));
+  define(standardForm("Form_2"));
+  EXPECT_FALSE(tvx::form(2).ToolTipHandle);
 }
 
 TEST_F(DefineWindowTest, SizeLimitsComeFromTheWindowAndTheArguments) {

@@ -82,6 +82,41 @@ TEST_F(ReleaseTest, ReleasingAnotherFormClosesAndDestroysItThroughTheDispatcher)
   EXPECT_EQ(tvx::GETFORMINDEX("Form_5"), 2);
 }
 
+TEST_F(ReleaseTest, TheMainLoopRunsUntilTheReleaseOfTheMainFormEndsTheProcess) {
+  std::vector<std::string> log;
+  const sim::ProcessId id =
+      sim_.start({(folder_ / "sonvel").string(), {}, {}, {}}, [&log](const auto&) {
+        tvx::ERRORSYS();
+        tvx::WindowDefinition d = mainForm();
+        d.initAction = [&log] { log.push_back("init " + tvx::registry().Event.EventType); };
+        d.releaseAction = [&log] { log.push_back("release " + tvx::registry().Event.EventType); };
+        tvx::DEFINEWINDOW(d);
+        tvx::ENDWINDOW();
+        addMenuItem(tvx::registry().MainWindowHandle, "Exit", 100,
+                    [] { tvx::RELEASEWINDOW("Form_1"); });
+        tvx::ACTIVATEWINDOW(List{"Form_1"}, false);
+        log.push_back("the loop ended");
+      });
+  ASSERT_TRUE(sim_.running(id));
+  const platform::Window main = sim_.findWindow("Form_1", id);
+  ASSERT_TRUE(sim_.trayIcon(main));
+  sim_.postMessage(main, platform::WM_COMMAND, 100, 0);
+  sim_.settle();
+  EXPECT_EQ(sim_.status(id).kind, sim::ExitStatus::Kind::Exited);
+  EXPECT_EQ(sim_.status(id).code, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"init WINDOW_INIT", "release WINDOW_RELEASE"}));
+  for (const auto& m : sim_.messageLog(main)) EXPECT_NE(m.message, platform::WM_DESTROY);
+  EXPECT_TRUE(sim_.trayIcons().empty());
+}
+
+TEST_F(ReleaseTest, ADestroyedMainWindowStillReleasesEveryForm) {
+  defineThree();
+  Ending e = run([this] { sim_.destroyWindow(tvx::GETFORMHANDLE("Form_1")); });
+  ASSERT_EQ(e.kind, Ending::Kind::Exited);
+  EXPECT_EQ(e.exitCode, 0);
+  EXPECT_EQ(log_.size(), 4u);
+}
+
 struct ReleaseCheck {
   const char* label;
   std::function<void()> release;
