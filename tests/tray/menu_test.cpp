@@ -213,6 +213,29 @@ TEST_F(Menus, OtherOwnersGetTheirMenus) {
   EXPECT_EQ(os.trackings()[0].y, 20);
 }
 
+TEST_F(Menus, ControlsShareTheirOwnContextMenu) {
+  const int edit = defineControl("Edit_1", "TEXT");
+  const int list = defineControl("List_1", "LIST");
+  tvx::DEFINECONTROLCONTEXTMENU(tvx::List{"Edit_1", "List_1"}, "Form_1");
+  tvx::DEFINEMENUITEM({.caption = "Paste"});
+  tvx::ENDMENU();
+  const auto& entries = tvx::registry().Menus.ControlContextMenus;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].controlIndex, list);
+  EXPECT_TRUE(entries[1].shown);
+
+  const platform::Window target = tvx::control(list).Handle;
+  tvx::menuMessage(window, platform::WM_CONTEXTMENU, target.value, (7 << 16) | 5);
+  ASSERT_EQ(os.trackings().size(), 1u);
+  EXPECT_EQ(os.trackings()[0].menu, entries[1].menu);
+  EXPECT_EQ(tvx::registry().Menus.ContextMenuControl, list);
+
+  // Switched off, the control falls back to the form's context menu, of which there is none.
+  tvx::SHOWCONTROLCONTEXTMENU("Edit_1", "Form_1", false);
+  tvx::menuMessage(window, platform::WM_CONTEXTMENU, tvx::control(edit).Handle.value, 0);
+  EXPECT_EQ(os.trackings().size(), 1u);
+}
+
 TEST_F(Menus, ImageLoadsFromTheResourcesThenFromAFile) {
   const std::string picture = pathIn("picture.bmp");
   { std::ofstream(picture) << "BM"; }

@@ -26,28 +26,6 @@ class Properties : public TrayFixture {
 
   bool checked(const char* item) { return tvx::ISMENUITEMCHECKED(item, "Form_1"); }
 
-  // A control record of a kind the player does not use, with a window of its own.
-  int defineControl(const std::string& name, const std::string& type,
-                    platform::Window container = {}) {
-    platform::WindowCreation creation;
-    creation.className = "static";
-    creation.style = platform::WS_CHILD;
-    creation.parent = window;
-    const platform::Window handle = os.createWindow(creation);
-    const int slot = tvx::GETCONTROLFREE();
-    tvx::ControlRecord& record = tvx::control(slot);
-    record = tvx::ControlRecord{};
-    record.Deleted = false;
-    record.Type = type;
-    record.Name = name;
-    record.Handle = handle;
-    record.ParentHandle = window;
-    record.ContainerHandle = container;
-    record.Enabled = true;
-    tvx::indexControl("Form_1", name, slot);
-    return slot;
-  }
-
   platform::Window window;
 };
 

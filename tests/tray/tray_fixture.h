@@ -87,6 +87,28 @@ class TrayFixture : public ::testing::Test {
     return "(no error)";
   }
 
+  // A control record of a kind the player does not use, with a window of its own.
+  int defineControl(const std::string& name, const std::string& type,
+                    platform::Window container = {}) {
+    platform::WindowCreation creation;
+    creation.className = "static";
+    creation.style = platform::WS_CHILD;
+    creation.parent = tvx::form(1).Handle;
+    const platform::Window handle = os.createWindow(creation);
+    const int slot = tvx::GETCONTROLFREE();
+    tvx::ControlRecord& record = tvx::control(slot);
+    record = tvx::ControlRecord{};
+    record.Deleted = false;
+    record.Type = type;
+    record.Name = name;
+    record.Handle = handle;
+    record.ParentHandle = tvx::form(1).Handle;
+    record.ContainerHandle = container;
+    record.Enabled = true;
+    tvx::indexControl("Form_1", name, slot);
+    return slot;
+  }
+
   std::string pathIn(const std::string& name) const { return (folder_ / name).string(); }
 
   runtime::ProcessState state_;
