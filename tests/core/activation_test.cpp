@@ -47,6 +47,15 @@ TEST_F(ActivationTest, WithoutNoWaitTheLoopRunsUntilAQuitMessage) {
             Ending::Kind::Returned);
 }
 
+TEST_F(ActivationTest, PumpingTakesAPendingQuitMessageAndLosesIt) {
+  defineMain();
+  sim_.postQuitMessage(0);
+  EXPECT_TRUE(tvx::PROCESSMESS());
+  EXPECT_FALSE(tvx::PROCESSMESS());
+  platform::Message m;
+  EXPECT_FALSE(sim_.peekMessage(m, false));
+}
+
 TEST_F(ActivationTest, AnActionThatPumpsSeesItsOwnContextAgain) {
   std::vector<std::string> seen;
   tvx::WindowDefinition d = mainForm();

@@ -108,6 +108,25 @@ TEST_F(DefineWindowTest, ABackgroundColourMakesTheClassBrush) {
   EXPECT_EQ(tvx::form(1).BackColor, (std::array<int, 3>{255, 0, 0}));
 }
 
+TEST_F(DefineWindowTest, AWindowThatCannotBeMadeEndsThroughTheReleaseOfAllForms) {
+  bool released = false;
+  tvx::WindowDefinition d = mainForm();
+  d.releaseAction = [&released] { released = true; };
+  defineMain(d);
+  tvx::ACTIVATEWINDOW(List{"Form_1"}, true);
+  tvx::registry().MainWindowHandle = platform::Window(0xDEAD);  // a child needs a live parent
+  tvx::WindowDefinition child = standardForm("Form_2");
+  child.child = true;
+  Ending e = run([&] { tvx::DEFINEWINDOW(child); });
+  ASSERT_EQ(e.kind, Ending::Kind::Exited);
+  EXPECT_EQ(e.exitCode, 0);
+  const auto box = sim_.messageBoxes().back();
+  EXPECT_EQ(box.text, "Window Creation Failed!");
+  EXPECT_EQ(box.title, "Error!");
+  EXPECT_EQ(box.style, platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+  EXPECT_TRUE(released);
+}
+
 TEST(FormStyles, FlagsMakeTheStyles) {
   struct Case {
     tvx::FormStyleFlags flags;
