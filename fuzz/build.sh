@@ -13,6 +13,6 @@ for pkg in clang libclang-rt-14-dev; do
 done
 mkdir -p "$out"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I. fuzz/ini_fuzz.cpp framework/services/ini_encoding.cpp framework/services/ini_number.cpp \
+  -I. fuzz/ini_fuzz.cpp framework/services/ini_encoding.cpp runtime/numbers.cpp \
   platform/portable/profile.cpp runtime/value.cpp -o "$out/ini_fuzz"
 echo "built $out/ini_fuzz"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/services/ini.h"
-#include "framework/services/ini_number.h"
+#include "runtime/numbers.h"
 
 namespace tvx {
 namespace {
@@ -36,7 +36,7 @@ std::string numberText(const Value& v) {
   } else if (d == std::trunc(d) && std::fabs(d) < 9.0e18) {
     text = std::to_string(static_cast<std::int64_t>(d));
   } else {
-    text = ini::fixedText(d, kDecimals);
+    text = runtime::fixedText(d, kDecimals);
   }
   return text.size() > kNumberWidth ? std::string(kNumberWidth, '*') : text;
 }
@@ -73,7 +73,7 @@ std::string_view from(std::string_view s, std::size_t index) {
 // The length field of an element record: the number in characters 2 to 5,
 // negative lengths counted as 0 so that every step moves on.
 std::size_t elementLength(std::string_view rest) {
-  double n = ini::leadingNumber(rest.substr(1, 4)).number();
+  double n = runtime::leadingNumber(rest.substr(1, 4)).number();
   if (!(n > 0)) return 0;
   if (n >= static_cast<double>(rest.size())) return rest.size();
   return static_cast<std::size_t>(n);
@@ -112,7 +112,7 @@ Value XVALUE(const std::string& text, char letter) {
     case 'D':
       return parseDate(text);
     case 'N':
-      return ini::leadingNumber(text);
+      return runtime::leadingNumber(text);
     case 'L':
       return text == "T";
     case 'A':

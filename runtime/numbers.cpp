@@ -1,4 +1,4 @@
-#include "framework/services/ini_number.h"
+#include "runtime/numbers.h"
 
 #include <cfloat>
 #include <charconv>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-namespace tvx::ini {
+namespace runtime {
 
-runtime::Value leadingNumber(std::string_view text) {
+Value leadingNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = i < text.size() && text[i] == '-';
@@ -56,4 +56,4 @@ std::string fixedText(double d, int decimals) {
   return text;
 }
 
-}  // namespace tvx::ini
+}  // namespace runtime
