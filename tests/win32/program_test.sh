@@ -3,7 +3,7 @@
 # sonvel.exe under Wine, driven from outside the way a user and the system do:
 # start with files and hear it play, pause and resume from the tray, the next
 # track from the tray menu, a second instance, the exit writing mru.ini,
-# the restart restoring it, and the end of the list.
+# the restart restoring it, the end of the list, an MP3 and the menu's exit.
 set -euo pipefail
 if [ -z "${SONVEL_WINE_SESSION:-}" ]; then
   exec bash "$(dirname "$0")/session.sh" bash "$0" "$@"
@@ -60,6 +60,16 @@ wait_sound() {  # until the sink plays sound (on) or is silent (off)
 }
 
 crlf_file() { printf '%s\r\n' "$@"; }
+
+step "the exe needs only system DLLs"
+dlls=$(i686-w64-mingw32-objdump -p "$sonvel_exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+for dll in $dlls; do
+  case $dll in
+    advapi32.dll | comdlg32.dll | gdi32.dll | kernel32.dll | msvcrt.dll | ole32.dll | shell32.dll | \
+      user32.dll | msvfw32.dll | winmm.dll | comctl32.dll | version.dll) ;;
+    *) fail "sonvel.exe needs $dll" ;;
+  esac
+done
 
 step "tones"
 drive tone 'C:\Music\Song One.wav' 225000
@@ -131,5 +141,14 @@ drive close Form_1
 expect_exit_zero "after the end of the list"
 grep -q $'^Item=2\r$' "$ini" || fail "the last track is not the current one"
 grep -qF "Duration=A  18C   40'01C   40'01"$'\r' "$ini" || fail "short lengths"
+
+step "an MP3 opens by its extension, plays, and its length is measured; menu Exit"
+drive tone 'C:\Music\Tone.wav' 3500
+lame --quiet -b 64 "$music/Tone.wav" "$music/Tone.mp3" || fail "lame"
+start_player 'C:\Music\Tone.mp3'
+wait_sound on "MP3"
+drive menu Form_1 x
+expect_exit_zero "menu Exit"
+grep -qF "Duration=A   9C   40'03"$'\r' "$ini" || fail "MP3 length"
 
 echo "PASS"
