@@ -4,6 +4,7 @@
 
 #include "framework/core/registry.h"
 #include "framework/errors/error_system.h"
+#include "framework/tray/properties.h"
 #include "platform/constants.h"
 #include "runtime/callchain.h"
 #include "runtime/random.h"
@@ -75,19 +76,9 @@ int GETID(std::optional<int> limit) {
 
 void clearFormRecord(int slot) { form(slot) = FormRecord{}; }
 
+// The control-release routine's erasing step, so that the menu code hears of it too.
 void releaseControlRecord(int slot) {
-  auto& os = platform::os();
-  ControlRecord& record = control(slot);
-  if (record.FontHandle) os.deleteObject(record.FontHandle);
-  if (record.BrushHandle) os.deleteObject(record.BrushHandle);
-  if (record.Type == "HOTKEY") os.unregisterHotKey(record.ParentHandle, record.Id);
-  if (!record.Name.empty()) {
-    std::string formName = GETPARENTFORMNAME(slot);
-    auto& index = registry().NameIndex;
-    auto it = index.find(controlKey(formName, record.Name));
-    if (it != index.end() && it->second == slot) index.erase(it);
-  }
-  control(slot) = ControlRecord{};
+  ERASECONTROL(slot, findFormByHandle(control(slot).ParentHandle));
 }
 
 }  // namespace tvx
