@@ -66,6 +66,36 @@ void program(const std::vector<std::string>& arguments) {
   }
 }
 
+// A tray program: a right press opens its menu, a command is remembered.
+struct TrayState {
+  platform::Menu menu;
+  std::vector<platform::WParam> commands;
+};
+
+platform::LResult trayProc(Window w, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+  auto& os = platform::os();
+  auto& state = runtime::processLocal<TrayState>();
+  if (msg == platform::WM_TRAYNOTIFY && lp == platform::WM_RBUTTONDOWN) {
+    os.setForegroundWindow(w);
+    os.trackPopupMenu(state.menu, 0, 0, 0, w);
+  }
+  if (msg == platform::WM_COMMAND) state.commands.push_back(wp);
+  return os.defWindowProc(w, msg, wp, lp);
+}
+
+void trayProgram(const std::vector<std::string>&) {
+  auto& os = platform::os();
+  os.registerClass({"Tray", 0, trayProc, {}, {}});
+  const Window w = os.createWindow({0, "Tray", "", 0, 0, 0, 0, 0, {}});
+  auto& state = runtime::processLocal<TrayState>();
+  state.menu = os.createPopupMenu();
+  os.appendMenu(state.menu, platform::MF_STRING, 12, "E&xit");
+  os.shellNotifyIcon(platform::TrayAction::Add,
+                     {w, 0, platform::NIF_MESSAGE, platform::WM_TRAYNOTIFY, {}, ""});
+  platform::Message m;
+  while (os.getMessage(m) > 0) os.dispatchMessage(m);
+}
+
 class Processes : public ::testing::Test {
  protected:
   Processes() {
@@ -185,6 +215,18 @@ TEST_F(Processes, AnEscapingExceptionIsACrash) {
   sim.settle();
   EXPECT_EQ(sim.status(id).kind, ExitStatus::Kind::Crashed);
   EXPECT_EQ(sim.status(id).message, "broken");
+}
+
+TEST_F(Processes, ATrayMenuChoiceReachesTheProgramAsACommand) {
+  const auto id = sim.start({"/p/tray", {}, {}, {}}, trayProgram);
+  sim.scriptMenuChoice(sim::MenuChoice::byCaption("E&xit"));
+  ASSERT_TRUE(sim.trayClick(sim::TrayMouse::Right));
+  sim.settle();
+  EXPECT_EQ(sim.processState(id).get<TrayState>().commands, std::vector<platform::WParam>{12});
+  ASSERT_EQ(sim.trackings().size(), 1u);
+  EXPECT_EQ(sim.foregroundWindow(), sim.trackings()[0].owner);
+  sim.drop(id);
+  EXPECT_TRUE(sim.trayIcons().empty()) << "its icon goes with it";
 }
 
 TEST_F(Processes, AnEntryThatReturnsExitsWithZero) {
