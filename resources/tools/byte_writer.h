@@ -19,8 +19,9 @@ inline void putLe32(Bytes& out, std::uint32_t v) {
 inline void putBe32(Bytes& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
+// Byte by byte: GCC 12 warns falsely about a range insert into an empty vector.
 inline void putText(Bytes& out, std::string_view text) {
-  out.insert(out.end(), text.begin(), text.end());
+  for (char c : text) out.push_back(static_cast<std::uint8_t>(c));
 }
 
 // Bytes of one row of a Windows bitmap, padded to whole 32-bit words.
