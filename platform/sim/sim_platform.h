@@ -21,6 +21,9 @@
 // Code on the way up must let them pass: never swallow them in catch (...).
 // On the host, getMessage() on an empty queue with no idle hook throws
 // sim::Stalled so that a unit test is never stuck in a loop.
+//
+// Threads the sim does not run may only post to a window (postMessage with a
+// window handle); every other call belongs to the thread that has the turn.
 #pragma once
 
 #include <cstdint>

@@ -112,7 +112,10 @@ void runInContext(SimPlatform& os, SimPlatform::State& s, Context& target,
 }
 
 void releaseProcessResources(SimPlatform::State& s, ProcessId id) {
-  std::erase_if(s.windows, [&](const auto& w) { return w.second.process == id; });
+  {
+    std::lock_guard lock(s.tables);
+    std::erase_if(s.windows, [&](const auto& w) { return w.second.process == id; });
+  }
   if (s.foreground && !s.window(s.foreground)) s.foreground = Window{};
   std::erase_if(s.menus, [&](const auto& m) { return m.second.process == id; });
   std::erase_if(s.images, [&](const auto& i) { return i.second.process == id; });
@@ -173,7 +176,10 @@ ProcessId SimPlatform::start(const ProcessSpec& spec, ProcessEntry entry) {
   c.state = c.ownState.get();
   c.cwd = spec.currentFolder.empty() ? self.cwd : absolutePath(self.cwd, spec.currentFolder);
   c.entry = std::move(entry);
-  s.processes.emplace(c.id, std::move(owned));
+  {
+    std::lock_guard lock(s.tables);
+    s.processes.emplace(c.id, std::move(owned));
+  }
 
   c.thread = std::thread([this, &s, &c] {
     awaitTurn(s, c.id);

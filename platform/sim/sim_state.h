@@ -123,6 +123,10 @@ struct SimPlatform::State {
   std::function<void(ProcessId, const ExitStatus&)> onEnd;
   std::function<void()> hostIdle;
 
+  // Guards the window and process tables against posts from threads the sim
+  // does not run; everything else only ever runs on the thread holding the turn.
+  mutable std::mutex tables;
+
   // Hand-off: the id of the context allowed to run.
   std::mutex handoff;
   std::condition_variable turn;

@@ -145,7 +145,10 @@ Window SimPlatform::createWindow(const platform::WindowCreation& creation) {
   rec.y = creation.y;
   rec.width = creation.width;
   rec.height = creation.height;
-  s.windows.emplace(handle.value, std::move(rec));
+  {
+    std::lock_guard lock(s.tables);
+    s.windows.emplace(handle.value, std::move(rec));
+  }
 
   if (sendMessage(handle, platform::WM_CREATE, 0, 0) == -1) {
     destroyWindow(handle);
@@ -182,6 +185,7 @@ bool SimPlatform::destroyWindow(Window w) {
       std::erase_if(owner->hotKeys, [&](const auto& k) { return k.first == g.value; });
     }
     if (s.foreground == g) s.foreground = Window{};
+    std::lock_guard lock(s.tables);
     s.windows.erase(g.value);
   }
   return true;
@@ -401,6 +405,7 @@ bool SimPlatform::postMessage(Window w, std::uint32_t message, WParam wp, LParam
   State& s = *state_;
   Context* target = s.current;
   if (w) {
+    std::lock_guard lock(s.tables);
     WindowRec* rec = s.window(w);
     if (!rec) return false;
     target = s.find(rec->process);
