@@ -49,7 +49,10 @@ DeviceId addDevice(State& s, const std::string& path, const MediaContent& conten
 void notify(SimPlatform& os, Device& d, std::uint32_t code) {
   if (!d.notifyPending) return;
   d.notifyPending = false;
-  os.postMessage(d.callback, platform::MM_MCINOTIFY, code, static_cast<LParam>(d.id));
+  // Without a callback window nobody hears it (a null window would make it a thread message).
+  if (d.callback) {
+    os.postMessage(d.callback, platform::MM_MCINOTIFY, code, static_cast<LParam>(d.id));
+  }
 }
 
 // The play ran to its end.

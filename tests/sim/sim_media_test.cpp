@@ -158,6 +158,14 @@ TEST_F(Media, EndingANotifiedPlayEarlyTellsTheCallback) {
   EXPECT_EQ(send(999, platform::MCI_CLOSE), platform::MCIERR_INVALID_DEVICE_ID);
 }
 
+TEST_F(Media, ANotifyWithoutACallbackWindowReachesNobody) {
+  const auto [error, id] = open(media("a.wav", 100));
+  platform::MciPlayParams p;
+  EXPECT_EQ(sim.mciSendCommand(id, platform::MCI_PLAY, platform::MCI_NOTIFY, &p), 0u);
+  sim.advanceClock(100);
+  EXPECT_TRUE(notifications().empty());
+}
+
 TEST_F(Media, AMuteFileOpensButDoesNotPlay) {
   const auto [error, id] = open(media("m.wav", {MediaContent::Kind::Mute, 0}));
   ASSERT_EQ(error, 0u);
