@@ -36,6 +36,7 @@ struct MinMaxInfoBlock {
   platform::Point minTrackSize;
   platform::Point maxTrackSize;
 };
+static_assert(sizeof(MinMaxInfoBlock) == 40, "the system's MINMAXINFO is ten 32-bit numbers");
 
 // The message boxes the dispatcher shows: MSGSTOP ("Stop", stop icon, system-modal,
 // topmost) and MSGYESNO (Yes and No, question icon, Yes the default, topmost; true on Yes).

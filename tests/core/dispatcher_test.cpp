@@ -147,6 +147,47 @@ TEST_F(DispatcherTest, InteractiveCloseActionRefusesOnlyWithFalse) {
   }
 }
 
+TEST_F(DispatcherTest, EscapeInAnEditBoxRefusesTheClose) {
+  const Window w = defineLogged(standardForm("Form_2"));
+  const Window edit = sim_.createWindow({0, "static", "", WS_CHILD, 0, 0, 10, 10, w});
+  const int slot = addMenuItem(w, "Edit_1", 0, {});
+  tvx::control(slot).Type = "EDIT";
+  tvx::control(slot).Handle = edit;
+  sim_.setFocus(edit);
+  std::array<std::uint8_t, 256> keys{};
+  keys[VK_ESCAPE] = 0x80;
+  sim_.setKeyboardState(keys);
+  EXPECT_EQ(tvx::EVENTS(w, WM_CLOSE, 0, 0), 1);
+  keys[VK_ESCAPE] = 0;
+  sim_.setKeyboardState(keys);
+  EXPECT_EQ(tvx::EVENTS(w, WM_CLOSE, 0, 0), 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"release WINDOW_RELEASE/W/2/Form_2/"}));
+}
+
+TEST_F(DispatcherTest, CommandsFromControlWindowsRunByKindAndCode) {
+  struct Case {
+    const char* kind;
+    std::uint32_t id, code;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"BUTTON", 5, 0, true},      {"BUTTON", 5, 1, false},   {"LABEL", 5, 0, true},
+      {"IMAGE", 5, 0, true},       {"GETBOX", 0, 0, true},    {"GETBOX", 5, 0, false},
+      {"RICHEDIT", 5, 1538, true}, {"RICHEDIT", 5, 0, false}, {"CHECKBOX", 5, 0, false},
+  };
+  const Window button = sim_.createWindow({0, "static", "", WS_CHILD, 0, 0, 10, 10, main_});
+  for (const auto& c : cases) {
+    tvx::registry().Controls.clear();
+    int runs = 0;
+    const int slot = addMenuItem(main_, "C", 0, [&runs] { ++runs; });
+    tvx::control(slot).Type = c.kind;
+    tvx::control(slot).Handle = button;
+    tvx::EVENTS(main_, WM_COMMAND, (WParam(c.code) << 16) | c.id,
+                static_cast<LParam>(button.value));
+    EXPECT_EQ(runs, c.runs ? 1 : 0) << c.kind << " " << c.id << " " << c.code;
+  }
+}
+
 TEST_F(DispatcherTest, AFormWithoutAutoReleaseIsHiddenNotReleased) {
   tvx::WindowDefinition d = standardForm("Form_2");
   d.noAutoRelease = true;
