@@ -14,7 +14,7 @@ namespace tvx::detail {
 
 struct CoreState {
   std::string eventsRoutineName = "EVENTS";
-  std::optional<runtime::Routine> eventsRoutine;  // resolved on first use after a change
+  std::optional<runtime::Action> eventsRoutine;  // resolved on first use after a change
 
   bool tooltipBalloon = false;
   int tooltipMaxWidth = -1;

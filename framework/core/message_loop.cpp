@@ -47,10 +47,10 @@ platform::LResult windowProcedure(platform::Window window, std::uint32_t message
   if (!state.eventsRoutine) {
     const runtime::Routine* found = runtime::findRoutine(state.eventsRoutineName);
     if (!found || !*found) detail::raiseUndefinedRoutine(state.eventsRoutineName);
-    state.eventsRoutine = *found;
+    state.eventsRoutine = runtime::Action(*found);
   }
-  // A copy: the routine may install another one while it runs.
-  const runtime::Action routine(*state.eventsRoutine);
+  // Copies: the routine may install another one while it runs.
+  const runtime::Action routine = *state.eventsRoutine;
   const std::string routineName = state.eventsRoutineName;
   // Parameters travel as signed numbers of the pointer's width: 32 bits on the
   // Windows build, and on 64-bit systems nothing of a pointer in lParam is lost.
