@@ -88,7 +88,7 @@ struct ControlRecord {
   bool Visible = false;
   bool Enabled = false;
   runtime::Value HelpId = 0;
-  // Menus (Part of the menu definition): the submenu's own handle and its image.
+  // Menu records: the submenu's own handle and its image.
   platform::Menu SubmenuHandle;
   runtime::Value Picture;
 };
