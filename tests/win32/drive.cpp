@@ -9,6 +9,8 @@
 //   drive endsession CLASS       the end of the user's session
 //   drive appcommand CLASS N     a media command (WM_APPCOMMAND)
 //   drive tone FILE MILLISECONDS a WAV file of a tone, for the program to play
+//   drive dismiss TITLE          presses OK in the message box of that title
+//   drive windows -              lists the top-level windows (when a test fails)
 //
 // Exit code 0 on success, 1 on failure, 2 on wrong use. Every wait gives up
 // after 30 seconds so that a broken program never hangs the tests.
@@ -44,6 +46,15 @@ HWND openMenu() {
   return menu && IsWindowVisible(menu) ? menu : nullptr;
 }
 
+BOOL CALLBACK listWindow(HWND w, LPARAM) {
+  char cls[128] = {}, title[256] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  GetWindowTextA(w, title, sizeof title);
+  std::printf("%p %s \"%s\"%s\n", static_cast<void*>(w), cls, title,
+              IsWindowVisible(w) ? " visible" : "");
+  return TRUE;
+}
+
 int fail(const char* what) {
   std::fprintf(stderr, "drive: %s\n", what);
   return 1;
@@ -62,6 +73,17 @@ int main(int argc, char** argv) {
     return out ? 0 : fail("cannot write the file");
   }
 
+  if (command == "windows") {
+    EnumWindows(listWindow, 0);
+    return 0;
+  }
+  if (command == "dismiss") {
+    HWND box = nullptr;
+    if (!waitFor([&] { return (box = FindWindowA("#32770", argv[2])) != nullptr; }))
+      return fail("no such box");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return waitFor([&] { return !IsWindow(box); }) ? 0 : fail("the box stays");
+  }
   if (command == "wait")
     return waitFor([&] { return findWindow(cls) != nullptr; }) ? 0 : fail("no window");
   if (command == "gone")

@@ -23,6 +23,7 @@ work=$(mktemp -d "$SONVEL_WINE_SESSION/program.XXXXXX")
 player_pid=""
 fail() {
   echo "FAIL: $*" >&2
+  timeout 20 wine 'C:\Sonvel\drive.exe' windows - >&2 || true
   [ -f "$ini" ] && { echo "--- mru.ini:" >&2; od -c "$ini" | head -20 >&2; }
   exit 1
 }
@@ -150,5 +151,16 @@ wait_sound on "MP3"
 drive menu Form_1 x
 expect_exit_zero "menu Exit"
 grep -qF "Duration=A   9C   40'03"$'\r' "$ini" || fail "MP3 length"
+
+step "a file the media window cannot open: its error box, length 0'00, nothing plays"
+echo "not a sound" >"$music/Bad.wav"
+timeout --kill-after=5 120 wine 'C:\Sonvel\sonvel.exe' 'C:\Music\Bad.wav' 'C:\Music\Two.wav' &
+player_pid=$!
+drive dismiss "MCI Error"
+drive wait Form_1
+for _ in 1 2 3; do ! sounding || fail "a track plays after a failed start"; done
+drive close Form_1
+expect_exit_zero "after a failed start"
+grep -qF "Duration=A  18C   40'00C   40'07"$'\r' "$ini" || fail "lengths with a bad file"
 
 echo "PASS"

@@ -84,6 +84,12 @@ REG
 reg_file="Z:${root//\//\\}\\settings.reg"
 timeout 60 wine regedit /S "$reg_file" >"$root/regedit.log" 2>&1 ||
   fail "the prefix settings could not be written"
+# The desktop process started by wineboot predates the settings: end the
+# prefix's processes and its server, and serve it anew.
+timeout 20 wineserver -k >/dev/null 2>&1 || true
+stop "$server_pid"
+wineserver -f -p >>"$root/wineserver.log" 2>&1 &
+server_pid=$!
 
 export SONVEL_WINE_SESSION="$root"
 "$@"
