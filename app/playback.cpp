@@ -5,6 +5,7 @@
 
 #include "app/mci.h"
 #include "app/player_state.h"
+#include "app/player_status.h"
 #include "app/playlist.h"
 #include "app/track_label.h"
 #include "app/tray_menu.h"
@@ -176,9 +177,10 @@ void PLAYFILES() {
   }
 }
 
-platform::LResult MYEVENTS(platform::Window window, std::uint32_t message, platform::WParam wParam,
-                           platform::LParam lParam) {
-  TVX_ROUTINE("MYEVENTS");
+namespace {
+
+void handleMessage(platform::Window window, std::uint32_t message, platform::WParam wParam,
+                   platform::LParam lParam) {
   if (message == platform::MM_MCINOTIFY) {
     PlayerState& s = state();
     if (s.CCOMMAND == "PREVNEXT") {
@@ -201,10 +203,20 @@ platform::LResult MYEVENTS(platform::Window window, std::uint32_t message, platf
         showTray("STOP", "Stop");
       }
     }
-    return 0;
+    return;
   }
-  if (message == platform::WM_MENUSELECT) return 0;
+  if (message == platform::WM_MENUSELECT) return;
   tvx::EVENTS(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+platform::LResult MYEVENTS(platform::Window window, std::uint32_t message, platform::WParam wParam,
+                           platform::LParam lParam) {
+  TVX_ROUTINE("MYEVENTS");
+  handleMessage(window, message, wParam, lParam);
+  // Every change of what the player shows comes from a message of the main window.
+  publishStatus();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "app/file_names.h"
 #include "app/playback.h"
 #include "app/player_state.h"
+#include "app/player_status.h"
 #include "app/playlist.h"
 #include "app/tray_menu.h"
 #include "framework/core/forms.h"
@@ -99,6 +100,7 @@ void ONINIT(const std::vector<std::string>& arguments, const std::string& progra
   BUILDMENU();
   tvx::SETCURRENTFOLDER(startFolder);
   if (!state().AFILES.empty()) PLAYAUDIOFILE();
+  publishStatus();
 }
 
 }  // namespace sonvel
