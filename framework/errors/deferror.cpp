@@ -9,8 +9,7 @@ namespace {
 [[noreturn]] void reportRuntimeError(const runtime::ErrorRecord& record) {
   int log = HTML_ERRORLOG();
   std::string message = ERRORMESSAGE(record);
-  HTML_LINETEXT(
-      log, "<p class=\"updated\">Date: " + errors::logDate() + "  " + "Time: " + errors::logTime());
+  HTML_LINETEXT(log, errors::dateLine("<p class=\"updated\">Date: "));
   HTML_LINETEXT(log, errors::escapeHtml(message) + "</p>");
   std::string fullText = message + "\r\n\r\n";
   for (const auto& line : errors::callerLines()) {

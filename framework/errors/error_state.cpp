@@ -36,8 +36,10 @@ std::string escapeHtml(const std::string& text) {
   return out;
 }
 
-std::string logDate() { return runtime::dateText(platform::os().localTime()); }
-std::string logTime() { return runtime::timeText(platform::os().localTime()); }
+std::string dateLine(const std::string& dateLabel) {
+  const platform::LocalTime now = platform::os().localTime();
+  return dateLabel + runtime::dateText(now) + "  " + "Time: " + runtime::timeText(now);
+}
 
 std::vector<std::string> callerLines() {
   std::vector<std::string> lines;

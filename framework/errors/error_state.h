@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/value.h"
+
 namespace tvx::errors {
 
 struct ErrorState {
@@ -20,11 +22,14 @@ ErrorState& state();
 // Texts that go into the log between its fixed tags.
 std::string escapeHtml(const std::string& text);
 
-// The log's date line parts: "mm/dd/yy" and "hh:mm:ss" of the platform's clock.
-std::string logDate();
-std::string logTime();
+// The log's date line: "mm/dd/yy" + "  Time: " + "hh:mm:ss" of one reading of
+// the platform's clock, after `dateLabel`.
+std::string dateLine(const std::string& dateLabel);
 
 // One "Called from NAME(LINE)" line, ended by CR LF, per open frame, innermost first.
 std::vector<std::string> callerLines();
+
+// The report of a framework error, after the line of the failure is recorded.
+[[noreturn]] void reportFrameworkError(const std::string& message, const runtime::Value& terminate);
 
 }  // namespace tvx::errors

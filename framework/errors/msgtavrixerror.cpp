@@ -8,6 +8,10 @@ namespace tvx {
 void MSGTAVRIXERROR(const std::string& message, const runtime::Value& terminate,
                     std::source_location where) {
   runtime::setCurrentLine(static_cast<int>(where.line()));
+  errors::reportFrameworkError(message, terminate);
+}
+
+void errors::reportFrameworkError(const std::string& message, const runtime::Value& terminate) {
   std::string text = message;
   // Only an explicit false leaves the suffix out; the program ends either way.
   if (!(terminate.isLogical() && !terminate.logical())) text += " Program terminated.";
@@ -15,7 +19,7 @@ void MSGTAVRIXERROR(const std::string& message, const runtime::Value& terminate,
   const std::string version = TAVRIXVERSION();
   std::string fullText = version + "\r\n" + text + "\r\n\r\n";
   int log = HTML_ERRORLOG();
-  HTML_LINETEXT(log, "Date:" + errors::logDate() + "  " + "Time: " + errors::logTime());
+  HTML_LINETEXT(log, errors::dateLine("Date:"));
   HTML_LINETEXT(log, "Error: " + errors::escapeHtml(version));
   HTML_LINETEXT(log, errors::escapeHtml(text));
   for (const auto& line : errors::callerLines()) {

@@ -197,11 +197,17 @@ TEST_F(ErrorReport, OutsideTextIsEscapedInTheLogAndShownAsItIsInTheBox) {
 }
 
 TEST_F(ErrorReport, FrameworkErrorsOfTheRuntimeTakeTheSameRoad) {
-  EXPECT_EQ(run([] { runtime::frameworkError("Window: X is not defined.", false); }), 1);
+  runtime::Frame frame("GETPROPERTY", 1);
+  int line = 0;
+  auto code = run([&] {
+    line = __LINE__ + 1;
+    runtime::frameworkError("Window: X is not defined.", false);
+  });
+  EXPECT_EQ(code, 1);
   ASSERT_EQ(sim_.messageBoxes().size(), 1u);
-  EXPECT_TRUE(
-      sim_.messageBoxes()[0].text.starts_with(kVersion + "\r\nWindow: X is not defined.\r\n\r\n"))
-      << sim_.messageBoxes()[0].text;
+  EXPECT_EQ(sim_.messageBoxes()[0].text,
+            kVersion + "\r\nWindow: X is not defined.\r\n\r\nCalled from GETPROPERTY(" +
+                std::to_string(line) + ")\r\n");
 }
 
 }  // namespace
