@@ -206,6 +206,7 @@ std::int32_t MenuTable::check(platform::Menu m, std::uint32_t id, std::uint32_t 
   std::int32_t previous = item->isChecked ? platform::MF_CHECKED : platform::MF_UNCHECKED;
   item->isChecked = (flags & platform::MF_CHECKED) != 0;
   applyLook(*item);
+  changed();
   return previous;
 }
 
@@ -217,6 +218,7 @@ std::int32_t MenuTable::enable(platform::Menu m, std::uint32_t id, std::uint32_t
   std::int32_t previous = item->enabled ? platform::MF_ENABLED : platform::MF_GRAYED;
   item->enabled = !(flags & (platform::MF_GRAYED | platform::MF_DISABLED));
   applyLook(*item);
+  changed();
   return previous;
 }
 
@@ -246,6 +248,7 @@ bool MenuTable::setBitmaps(platform::Menu m, std::uint32_t id, std::uint32_t fla
   item->unchecked = unchecked;
   item->checked = checked;
   applyLook(*item);
+  changed();
   return true;
 }
 

@@ -27,9 +27,6 @@ bool statusNotifierHostPresent() {
 
 Tray::Tray(Poster post, MenuTable& menus) : post_(std::move(post)), menus_(menus) {
   menus_.setChangeListener([this] { offerMenu(); });
-  menus_.setUntrackedChoiceListener([this](std::uint32_t id) {
-    if (window_) post_({window_, platform::WM_COMMAND, id, 0});
-  });
 }
 
 Tray::~Tray() { delete icon_; }
@@ -102,6 +99,7 @@ bool Tray::remove(const platform::TrayIconData& data) {
   icon_->hide();
   icon_->deleteLater();
   icon_ = nullptr;
+  exported_ = nullptr;  // went with the icon's menu registration
   window_ = platform::Window{};
   return true;
 }
@@ -122,9 +120,42 @@ void Tray::mouse(std::uint32_t down, std::uint32_t up) {
 // StatusNotifierItem host, which draws it from the exported menu (or asks for
 // it with ContextMenu, which reaches the program as the right press).
 void Tray::offerMenu() {
-  if (!icon_ || !statusNotifier_) return;
-  QMenu* menu = menus_.newestRootPopup();
-  if (icon_->contextMenu() != menu) icon_->setContextMenu(menu);
+  if (!icon_ || !statusNotifier_ || mirrorPending_) return;
+  mirrorPending_ = true;  // one copy after a burst of changes (a whole rebuild)
+  QTimer::singleShot(0, icon_, [this] { mirrorMenu(); });
+}
+
+void Tray::mirrorMenu() {
+  mirrorPending_ = false;
+  if (!icon_) return;
+  if (!exported_) {
+    exported_ = new QMenu();
+    icon_->setContextMenu(exported_);
+  }
+  for (QMenu* sub : exported_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
+  exported_->clear();
+  if (QMenu* source = menus_.newestRootPopup()) copyInto(exported_, source);
+}
+
+void Tray::copyInto(QMenu* target, QMenu* source) {
+  for (QAction* a : source->actions()) {
+    if (a->isSeparator()) {
+      target->addSeparator();
+    } else if (QMenu* sub = a->menu()) {
+      QMenu* copy = new QMenu(a->text(), exported_);
+      copyInto(copy, sub);
+      target->addMenu(copy)->setIcon(a->icon());
+    } else {
+      QAction* copy = target->addAction(a->icon(), a->text());
+      copy->setEnabled(a->isEnabled());
+      copy->setCheckable(a->isCheckable());
+      copy->setChecked(a->isChecked());
+      std::uint32_t id = a->data().toUInt();
+      QObject::connect(copy, &QAction::triggered, copy, [this, id] {
+        if (window_) post_({window_, platform::WM_COMMAND, id, 0});
+      });
+    }
+  }
 }
 
 }  // namespace desktop

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 class QIcon;
+class QMenu;
 class QSystemTrayIcon;
 
 namespace desktop {
@@ -35,6 +36,8 @@ class Tray {
  private:
   void mouse(std::uint32_t down, std::uint32_t up);
   void offerMenu();
+  void mirrorMenu();
+  void copyInto(QMenu* target, QMenu* source);
 
   Poster post_;
   MenuTable& menus_;
@@ -43,6 +46,11 @@ class Tray {
   std::uint32_t id_ = 0;
   std::uint32_t callback_ = 0;
   bool statusNotifier_ = false;
+  // What a StatusNotifierItem host sees: one menu for the process's life, a copy
+  // of the program's current tray menu. Qt's exported menu must never change
+  // identity or lose its QMenu while registered.
+  QMenu* exported_ = nullptr;
+  bool mirrorPending_ = false;
   int waitMs_ = 10000;
 };
 

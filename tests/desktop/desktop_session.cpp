@@ -1,0 +1,71 @@
+#include "tests/desktop/desktop_session.h"
+
+#include <unistd.h>
+
+#include <QStandardPaths>
+#include <QThread>
+#include <filesystem>
+
+namespace desktop_test {
+
+namespace {
+void end(std::unique_ptr<QProcess>& p) {
+  if (!p || p->state() == QProcess::NotRunning) return;
+  p->terminate();  // by its own process id
+  if (!p->waitForFinished(3000)) {
+    p->kill();
+    p->waitForFinished(3000);
+  }
+}
+}  // namespace
+
+DesktopSession::~DesktopSession() {
+  end(dbus_);
+  end(xvfb_);
+}
+
+bool DesktopSession::start(std::string& why) {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    why = "Xvfb is not installed";
+    return false;
+  }
+  if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
+    why = "dbus-daemon is not installed";
+    return false;
+  }
+  for (int n = 100 + ::getpid() % 700, tries = 0; tries < 50; ++n, ++tries) {
+    if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+    xvfb_ = std::make_unique<QProcess>();
+    xvfb_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    xvfb_->start(QStringLiteral("Xvfb"),
+                 {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+    if (!xvfb_->waitForStarted(5000)) break;
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    for (int i = 0; i < 100 && xvfb_->state() != QProcess::NotRunning; ++i) {
+      if (std::filesystem::exists(socket)) break;
+      xvfb_->waitForFinished(50);
+    }
+    if (std::filesystem::exists(socket) && xvfb_->state() == QProcess::Running) {
+      display_ = ":" + std::to_string(n);
+      break;
+    }
+    end(xvfb_);
+  }
+  if (display_.empty()) {
+    why = "Xvfb did not start";
+    return false;
+  }
+  dbus_ = std::make_unique<QProcess>();
+  dbus_->start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1")});
+  if (!dbus_->waitForReadyRead(10000)) {
+    why = "dbus-daemon did not start";
+    return false;
+  }
+  bus_ = dbus_->readLine().trimmed().toStdString();
+  return !bus_.empty();
+}
+
+}  // namespace desktop_test

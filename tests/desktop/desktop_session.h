@@ -1,0 +1,24 @@
+// A private desktop session for end-to-end tests: Xvfb and a D-Bus session bus
+// started by the test and ended by their process ids.
+#pragma once
+
+#include <QProcess>
+#include <memory>
+#include <string>
+
+namespace desktop_test {
+
+class DesktopSession {
+ public:
+  ~DesktopSession();
+  // False (with the reason) when Xvfb or dbus-daemon cannot run here.
+  bool start(std::string& why);
+  const std::string& display() const { return display_; }
+  const std::string& busAddress() const { return bus_; }
+
+ private:
+  std::unique_ptr<QProcess> xvfb_, dbus_;
+  std::string display_, bus_;
+};
+
+}  // namespace desktop_test

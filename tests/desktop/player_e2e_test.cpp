@@ -1,0 +1,230 @@
+// The whole program on the desktop backend: a private X server and session bus,
+// our test tray host, and the sound captured through SONVEL_AUDIO_SINK.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QThread>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/desktop/desktop_session.h"
+#include "tests/desktop/media_files.h"
+#include "tests/desktop/sni_host.h"
+
+namespace fs = std::filesystem;
+
+namespace desktop_test {
+namespace {
+
+constexpr int kCaptureRate = 8000;
+DesktopSession* session = nullptr;
+std::string sessionProblem;
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!session) GTEST_SKIP() << sessionProblem;
+    if (!haveTool("sox")) GTEST_SKIP() << "sox makes the test media";
+    folder = fs::temp_directory_path() /
+             ("sonvel-e2e-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder / "run");
+    fs::permissions(folder / "run", fs::perms::owner_all);
+    fs::copy_file(SONVEL_EXE, folder / "sonvel");
+    host = std::make_unique<SniHost>(QDBusConnection::sessionBus());
+    ASSERT_TRUE(host->start());
+  }
+  void TearDown() override {
+    for (auto& p : players)
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();  // by its own process id
+        p->waitForFinished(3000);
+      }
+    host.reset();
+    QDBusConnection::sessionBus().unregisterService(
+        QStringLiteral("org.kde.StatusNotifierWatcher"));
+    QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+  }
+
+  std::string tone(const std::string& name, double hz, double seconds = 1.0) {
+    std::string path = (folder / name).string();
+    EXPECT_TRUE(run("sox -n -r 22050 -c 1 -b 16 '" + path + "' synth " + std::to_string(seconds) +
+                    " sine " + std::to_string(hz) + " vol 0.5"));
+    return path;
+  }
+
+  // A real-time output plays as long as the sound lasts; the other runs ahead.
+  QProcess& startPlayer(const std::vector<std::string>& files, bool realTime = false) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(session->display()));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(session->busAddress()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
+    env.insert("SONVEL_TRAY_WAIT_MS", "3000");
+    env.insert("SONVEL_AUDIO_SINK",
+               QString::fromStdString(
+                   "audioconvert ! audioresample ! audio/x-raw,format=S16LE,"
+                   "channels=1,rate=" +
+                   std::to_string(kCaptureRate) + (realTime ? " ! identity sync=true" : "") +
+                   " ! filesink append=true location=\"" + (folder / "sound.raw").string() + "\""));
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(QString::fromStdString(folder.string()));
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    QStringList args;
+    for (const auto& f : files) args << QString::fromStdString(f);
+    p->start(QString::fromStdString((folder / "sonvel").string()), args);
+    EXPECT_TRUE(p->waitForStarted(5000));
+    players.push_back(std::move(p));
+    return *players.back();
+  }
+
+  bool waitForItem() {
+    bool ok = host->waitFor([&] { return !host->items().isEmpty() && host->menu().has_value(); });
+    if (!ok)
+      ADD_FAILURE() << "items: " << host->items().join(' ').toStdString()
+                    << " menu: " << host->menuPath()
+                    << " running: " << (players.back()->state() == QProcess::Running)
+                    << " exit: " << players.back()->exitStatus() << "/"
+                    << players.back()->exitCode();
+    return ok;
+  }
+
+  std::vector<std::int16_t> sound() {
+    std::ifstream in(folder / "sound.raw", std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> s(b.size() / 2);
+    std::memcpy(s.data(), b.data(), s.size() * 2);
+    return s;
+  }
+
+  // The tones heard, a frequency a quarter second, with repeats and silence left out.
+  std::vector<int> tonesHeard() {
+    auto s = sound();
+    std::vector<int> tones;
+    const std::size_t window = kCaptureRate / 4;
+    for (std::size_t a = 0; a + window <= s.size(); a += window) {
+      int crossings = 0, loud = 0;
+      for (std::size_t i = a + 1; i < a + window; ++i) {
+        if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+        if (std::abs(s[i]) > 1000) ++loud;
+      }
+      if (loud < static_cast<int>(window / 4)) continue;
+      int hz = static_cast<int>(std::lround(crossings * 2.0 / 110.0)) * 110;  // 4 windows a second
+      if (tones.empty() || tones.back() != hz) tones.push_back(hz);
+    }
+    return tones;
+  }
+
+  bool waitForSoundOf(double seconds) {
+    auto want = static_cast<std::size_t>(seconds * kCaptureRate * 0.95);
+    return host->waitFor([&] { return sound().size() >= want; });
+  }
+
+  std::string file(const char* name) {
+    std::ifstream in(folder / name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  bool chooseMenuItem(const std::vector<std::string>& labels) {
+    for (const auto& l : labels)
+      if (auto e = host->findEntry(l)) return host->clickMenuItem(e->id);
+    return false;
+  }
+
+  int exitThroughMenu(QProcess& p) {
+    EXPECT_TRUE(chooseMenuItem({"E_xit", "E&xit", "Exit"}));
+    host->waitFor([&] { return p.state() == QProcess::NotRunning; });
+    return p.state() == QProcess::NotRunning ? p.exitCode() : -1;
+  }
+
+  fs::path folder;
+  std::unique_ptr<SniHost> host;
+  std::vector<std::unique_ptr<QProcess>> players;
+};
+
+TEST_F(PlayerTest, PlaysTheFilesInOrderShowsTheTrackAndSavesThePlaylistAtExit) {
+  auto a = tone("alpha.wav", 440), b = tone("beta.wav", 660), c = tone("gamma.wav", 880);
+  QProcess& p = startPlayer({a, b, c});
+  ASSERT_TRUE(waitForItem());
+  EXPECT_EQ(host->iconWidth() > 0, true);
+  ASSERT_TRUE(waitForSoundOf(3.0));
+  EXPECT_EQ(tonesHeard(), (std::vector<int>{440, 660, 880}));
+  EXPECT_TRUE(host->findEntry("alpha (0'01)").has_value());
+  EXPECT_EQ(exitThroughMenu(p), 0);
+  std::string mru = file("mru.ini");
+  EXPECT_NE(mru.find("alpha.wav"), std::string::npos) << mru;
+  EXPECT_NE(mru.find("gamma.wav"), std::string::npos) << mru;
+}
+
+TEST_F(PlayerTest, ABrokenFileIsSkipped) {
+  auto a = tone("one.wav", 440), c = tone("three.wav", 880);
+  std::string broken = (folder / "two.mp3").string();
+  std::ofstream(broken) << std::string(5000, '\x33');
+  QProcess& p = startPlayer({a, broken, c});
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForSoundOf(2.0));
+  EXPECT_EQ(tonesHeard(), (std::vector<int>{440, 880}));
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
+TEST_F(PlayerTest, ASecondInstanceEndsAtOnceAndTheFirstPlaysOn) {
+  auto a = tone("long.wav", 440, 3.0);
+  QProcess& first = startPlayer({a}, true);
+  ASSERT_TRUE(waitForItem());
+  auto tip = host->toolTip();
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(*tip, "long (0'03)");
+  QProcess& second = startPlayer({a});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_EQ(host->items().size(), 1);
+  EXPECT_EQ(exitThroughMenu(first), 0);
+}
+
+TEST_F(PlayerTest, ARestartWithoutFilesRestoresThePlaylistAndPlaysOnAClick) {
+  auto a = tone("kept.wav", 660);
+  QProcess& p = startPlayer({a});
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForSoundOf(1.0));
+  EXPECT_EQ(exitThroughMenu(p), 0);
+  fs::remove(folder / "sound.raw");
+  host = std::make_unique<SniHost>(QDBusConnection::sessionBus());
+  QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+  QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+  ASSERT_TRUE(host->start());
+  QProcess& again = startPlayer({});
+  ASSERT_TRUE(waitForItem());
+  EXPECT_TRUE(host->findEntry("kept (0'01)").has_value());
+  ASSERT_TRUE(host->activate());  // a left click plays the current track
+  ASSERT_TRUE(waitForSoundOf(1.0));
+  EXPECT_EQ(tonesHeard(), (std::vector<int>{660}));
+  EXPECT_EQ(exitThroughMenu(again), 0);
+}
+
+}  // namespace
+}  // namespace desktop_test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  auto registry = fs::temp_directory_path() / "sonvel-test-gst-registry.bin";
+  ::setenv("GST_REGISTRY_1_0", registry.c_str(), 0);
+  desktop_test::DesktopSession s;
+  if (s.start(desktop_test::sessionProblem)) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", s.busAddress().c_str(), 1);
+    desktop_test::session = &s;
+  }
+  QCoreApplication app(argc, argv);
+  int result = RUN_ALL_TESTS();
+  desktop_test::session = nullptr;
+  return result;
+}

@@ -1,0 +1,212 @@
+#include "tests/desktop/sni_host.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace desktop_test {
+
+namespace {
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kItem = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kProps = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QVariant unwrap(const QVariant& v) {
+  if (v.userType() == qMetaTypeId<QDBusVariant>()) return v.value<QDBusVariant>().variant();
+  return v;
+}
+
+MenuEntry readLayout(const QDBusArgument& arg) {
+  MenuEntry e;
+  arg.beginStructure();
+  arg >> e.id;
+  QVariantMap props;
+  arg >> props;
+  e.label = props.value(QStringLiteral("label")).toString().toStdString();
+  e.checked = props.value(QStringLiteral("toggle-state")).toInt() == 1;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    QDBusVariant child;
+    arg >> child;
+    e.children.push_back(readLayout(child.variant().value<QDBusArgument>()));
+  }
+  arg.endArray();
+  arg.endStructure();
+  return e;
+}
+
+const MenuEntry* find(const MenuEntry& e, const std::string& label) {
+  if (e.label == label) return &e;
+  for (const auto& c : e.children)
+    if (const MenuEntry* f = find(c, label)) return f;
+  return nullptr;
+}
+}  // namespace
+
+SniHost::SniHost(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+bool SniHost::start() {
+  if (!bus_.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), this)) return false;
+  return bus_.registerService(kWatcher);
+}
+
+QString SniHost::introspect(const QString&) const {
+  return QStringLiteral(
+      "<interface name=\"org.kde.StatusNotifierWatcher\">"
+      "<method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>"
+      "<method name=\"RegisterStatusNotifierHost\"><arg type=\"s\" direction=\"in\"/></method>"
+      "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+      "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+      "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+      "<signal name=\"StatusNotifierItemRegistered\"><arg type=\"s\"/></signal>"
+      "</interface>");
+}
+
+bool SniHost::handleMessage(const QDBusMessage& m, const QDBusConnection& connection) {
+  if (m.interface() == kWatcher && m.member() == QStringLiteral("RegisterStatusNotifierItem")) {
+    QString service = m.arguments().value(0).toString();
+    if (service.startsWith('/')) service = m.service() + service;
+    if (!service.contains('/')) service += QStringLiteral("/StatusNotifierItem");
+    if (!items_.contains(service)) items_ << service;
+    connection.send(m.createReply());
+    return true;
+  }
+  if (m.interface() == kWatcher && m.member() == QStringLiteral("RegisterStatusNotifierHost")) {
+    connection.send(m.createReply());
+    return true;
+  }
+  if (m.interface() == kProps) {
+    QVariantMap all{{QStringLiteral("RegisteredStatusNotifierItems"), items_},
+                    {QStringLiteral("IsStatusNotifierHostRegistered"), true},
+                    {QStringLiteral("ProtocolVersion"), 0}};
+    if (m.member() == QStringLiteral("Get")) {
+      QString name = m.arguments().value(1).toString();
+      connection.send(m.createReply(QVariant::fromValue(QDBusVariant(all.value(name)))));
+      return true;
+    }
+    if (m.member() == QStringLiteral("GetAll")) {
+      connection.send(m.createReply(all));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SniHost::waitFor(const std::function<bool()>& done, int boundMs) {
+  QDeadlineTimer deadline(boundMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+QDBusMessage SniHost::itemCall(const QString& interface, const QString& method,
+                               const QVariantList& args) {
+  if (items_.isEmpty()) return {};
+  QString item = items_.last();
+  int slash = item.indexOf('/');
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(item.left(slash), item.mid(slash), interface, method);
+  call.setArguments(args);
+  return bus_.call(call, QDBus::Block, 5000);
+}
+
+QVariant SniHost::itemProperty(const char* name) {
+  QDBusMessage reply = itemCall(kProps, QStringLiteral("Get"), {kItem, QString::fromUtf8(name)});
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return unwrap(reply.arguments().first());
+}
+
+std::optional<std::string> SniHost::toolTip() {
+  QVariant v = itemProperty("ToolTip");
+  if (!v.isValid()) return std::nullopt;
+  const QDBusArgument arg = v.value<QDBusArgument>();
+  QString iconName, title, text;
+  arg.beginStructure();
+  arg >> iconName;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    int w, h;
+    QByteArray bytes;
+    arg.beginStructure();
+    arg >> w >> h >> bytes;
+    arg.endStructure();
+  }
+  arg.endArray();
+  arg >> title >> text;
+  arg.endStructure();
+  return (text.isEmpty() ? title : text).toStdString();
+}
+
+int SniHost::iconWidth() {
+  QVariant v = itemProperty("IconPixmap");
+  if (!v.isValid()) return 0;
+  const QDBusArgument arg = v.value<QDBusArgument>();
+  int widest = 0;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    int w, h;
+    QByteArray bytes;
+    arg.beginStructure();
+    arg >> w >> h >> bytes;
+    arg.endStructure();
+    if (bytes.size() == w * h * 4) widest = std::max(widest, w);
+  }
+  arg.endArray();
+  return widest;
+}
+
+std::optional<MenuEntry> SniHost::menu() {
+  QVariant path = itemProperty("Menu");
+  QString menuPath = path.value<QDBusObjectPath>().path();
+  if (menuPath.isEmpty() || menuPath == QStringLiteral("/NO_DBUSMENU")) return std::nullopt;
+  QString item = items_.last();
+  QDBusMessage call = QDBusMessage::createMethodCall(item.left(item.indexOf('/')), menuPath,
+                                                     QStringLiteral("com.canonical.dbusmenu"),
+                                                     QStringLiteral("GetLayout"));
+  call.setArguments({0, -1, QStringList()});
+  QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+    return std::nullopt;
+  return readLayout(reply.arguments().at(1).value<QDBusArgument>());
+}
+
+std::string SniHost::menuPath() {
+  return itemProperty("Menu").value<QDBusObjectPath>().path().toStdString();
+}
+
+std::optional<MenuEntry> SniHost::findEntry(const std::string& label) {
+  auto root = menu();
+  if (!root) return std::nullopt;
+  const MenuEntry* e = find(*root, label);
+  return e ? std::optional<MenuEntry>(*e) : std::nullopt;
+}
+
+bool SniHost::activate() {
+  return itemCall(kItem, QStringLiteral("Activate"), {0, 0}).type() == QDBusMessage::ReplyMessage;
+}
+
+bool SniHost::contextMenu() {
+  return itemCall(kItem, QStringLiteral("ContextMenu"), {0, 0}).type() ==
+         QDBusMessage::ReplyMessage;
+}
+
+bool SniHost::clickMenuItem(int id) {
+  QVariant path = itemProperty("Menu");
+  QString item = items_.last();
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      item.left(item.indexOf('/')), path.value<QDBusObjectPath>().path(),
+      QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
+  call.setArguments({id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+  return bus_.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+}  // namespace desktop_test
