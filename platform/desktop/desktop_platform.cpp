@@ -363,11 +363,7 @@ bool DesktopPlatform::endMenu() { return impl_->menus.endMenu(); }
 
 bool DesktopPlatform::shellNotifyIcon(platform::TrayAction action,
                                       const platform::TrayIconData& data) {
-  QIcon icon;
-  if (data.icon) {
-    if (auto image = impl_->images.source(data.icon.value))
-      icon = QIcon(QPixmap::fromImage(*image));
-  }
+  QIcon icon = data.icon ? impl_->images.iconSet(data.icon.value) : QIcon();
   switch (action) {
     case platform::TrayAction::Add:
       if (!impl_->tray.waitForTray()) {

@@ -1,6 +1,7 @@
 #include "platform/desktop/image_table.h"
 
 #include <QByteArray>
+#include <QPixmap>
 
 #include "platform/constants.h"
 #include "platform/desktop/resource_lookup.h"
@@ -46,7 +47,7 @@ std::uintptr_t ImageTable::load(std::uintptr_t module, const std::string& name,
                       ? source
                       : source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   next_ += 4;
-  images_[next_] = Record{source, scaled, type, shared};
+  images_[next_] = Record{source, scaled, type, shared, fromFile ? std::string() : name};
   if (shared) shared_[key] = next_;
   return next_;
 }
@@ -61,6 +62,19 @@ std::optional<QImage> ImageTable::image(std::uintptr_t handle) const {
   auto it = images_.find(handle);
   if (it == images_.end()) return std::nullopt;
   return it->second.scaled;
+}
+
+QIcon ImageTable::iconSet(std::uintptr_t handle) const {
+  auto it = images_.find(handle);
+  if (it == images_.end()) return {};
+  QIcon icon;
+  if (it->second.type == platform::ImageType::Icon && !it->second.resourceName.empty())
+    for (auto png : resourcePngs(it->second.resourceName)) {
+      QPixmap pixmap;
+      if (pixmap.loadFromData(png.data(), static_cast<uint>(png.size()))) icon.addPixmap(pixmap);
+    }
+  if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(it->second.source));
+  return icon;
 }
 
 // Shared images belong to the system: destroying one succeeds and keeps it.

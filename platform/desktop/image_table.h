@@ -1,6 +1,7 @@
 // Icons and bitmaps by handle: pictures from the embedded resources or from files.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <cstdint>
 #include <map>
@@ -20,6 +21,9 @@ class ImageTable {
   std::optional<QImage> source(std::uintptr_t handle) const;
   std::optional<QImage> image(std::uintptr_t handle) const;  // at the size asked for
   bool destroy(std::uintptr_t handle, platform::ImageType type);
+  // An icon at every size there is: the embedded renderings of a resource
+  // icon, else the loaded picture. Empty for an unknown handle.
+  QIcon iconSet(std::uintptr_t handle) const;
 
  private:
   struct Record {
@@ -27,6 +31,7 @@ class ImageTable {
     QImage scaled;
     platform::ImageType type;
     bool shared = false;
+    std::string resourceName;  // "" for a file
   };
   std::map<std::uintptr_t, Record> images_;
   std::map<std::tuple<std::string, int, int, int>, std::uintptr_t> shared_;

@@ -19,4 +19,16 @@ std::optional<std::span<const std::uint8_t>> resourceBytes(const std::string& na
   return std::nullopt;
 }
 
+std::vector<std::span<const std::uint8_t>> resourcePngs(const std::string& name) {
+  std::vector<std::span<const std::uint8_t>> out;
+#ifdef SONVEL_HAVE_RESOURCES
+  for (int size : {16, 22, 32, 48})
+    if (auto bytes = resources::find(name, resources::Kind::Png, size))
+      out.emplace_back(bytes->data(), bytes->size());
+#else
+  (void)name;
+#endif
+  return out;
+}
+
 }  // namespace desktop

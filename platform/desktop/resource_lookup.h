@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -13,5 +14,8 @@ namespace desktop {
 // The file bytes (.ico, .bmp or .png) of the icon or bitmap resource `name`.
 std::optional<std::span<const std::uint8_t>> resourceBytes(const std::string& name,
                                                            platform::ImageType type);
+
+// The PNG renderings of an icon resource, at each size that is embedded.
+std::vector<std::span<const std::uint8_t>> resourcePngs(const std::string& name);
 
 }  // namespace desktop
