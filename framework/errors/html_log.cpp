@@ -1,5 +1,7 @@
 // The HTML error log: a header once at creation, then entries appended after
 // the closing tags of the one before. Lines end in CR LF on every platform.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "framework/core/registry.h"
@@ -38,11 +40,10 @@ void put(std::FILE* file, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), file);
 }
 
+// There at all, readable or not: an existing log is never emptied.
 bool exists(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace

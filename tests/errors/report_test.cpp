@@ -181,6 +181,16 @@ TEST_F(ErrorReport, ALogThatCannotBeCreatedIsSaidAndTheReportGoesOn) {
   EXPECT_EQ(boxes[1].title, "Program Error");
 }
 
+TEST_F(ErrorReport, ALogThatCannotBeOpenedIsPassedOverQuietly) {
+  const auto path = folder_ / "ErrorLog.htm";
+  std::filesystem::create_directory(path);  // there, but not a file one can write
+  EXPECT_EQ(run([] { runtime::raiseError(argumentError()); }), 1);
+  auto boxes = sim_.messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Program Error");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST_F(ErrorReport, OutsideTextIsEscapedInTheLogAndShownAsItIsInTheBox) {
   tvx::LSHOWDETAILERROR(false);
   runtime::ErrorRecord r = argumentError();
