@@ -1,8 +1,8 @@
 #include "runtime/random.h"
 
-#include <chrono>
 #include <random>
 
+#include "platform/platform.h"
 #include "runtime/process.h"
 
 namespace runtime {
@@ -19,8 +19,14 @@ RandomState& state() { return processLocal<RandomState>(); }
 double nextRandomFraction() {
   auto& s = state();
   if (!s.seeded) {
-    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    s.engine.seed(static_cast<std::uint32_t>(ticks ^ (ticks >> 32)));
+    // The platform's clock: the real one varies from run to run, the simulated
+    // one makes a run repeatable.
+    auto& os = platform::os();
+    const platform::LocalTime now = os.localTime();
+    const std::uint64_t ticks = os.tickCount();
+    const auto clock = static_cast<std::uint32_t>(
+        ((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths);
+    s.engine.seed(static_cast<std::uint32_t>(ticks ^ (ticks >> 32)) ^ (clock * 2654435761u));
     s.seeded = true;
   }
   // 2^32 is a multiple of 32768, so the low 15 bits are uniform.

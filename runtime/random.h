@@ -1,4 +1,5 @@
-// RANDOM's generator: seeded once from the clock at first use, or scripted by tests.
+// RANDOM's generator: seeded once from the platform's clock at first use, or
+// scripted by tests.
 #pragma once
 
 #include <cstdint>
