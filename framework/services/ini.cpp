@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "framework/core/registry.h"
+#include "framework/services/ini_encoding.h"
 #include "framework/services/ini_files.h"
 #include "platform/constants.h"
 #include "platform/platform.h"
@@ -58,6 +59,8 @@ bool SETINI(const Value& section, const Value& key, const Value& value) {
   TVX_ROUTINE("_SETINI");
   const std::string& file = registry().ActiveIniFile;
   if (file.empty()) return false;
+  // A record whose length does not fit its field would read back as other values.
+  if (value.isList() && !ini::fitsLengthFields(value.list())) return false;
   return WRITEPRIVATEPROFILESTRING(section, key, XCHAR(value), file);
 }
 

@@ -1,5 +1,7 @@
 // The value encoding of the INI store: one line of text per value, lists as
 // nested records with 4-character length fields.
+#include "framework/services/ini_encoding.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -80,6 +82,18 @@ std::size_t elementLength(std::string_view rest) {
 }
 
 }  // namespace
+
+bool ini::fitsLengthFields(const List& list) {
+  for (const Value& e : list) {
+    if (e.isList()) {
+      // The nested record is its letter, its length field and its body.
+      if (ATOC(e.list()).size() - 5 > 9999 || !fitsLengthFields(e.list())) return false;
+    } else if (XCHAR(e).size() > 9999) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::string XCHAR(const Value& value) {
   switch (value.kind()) {

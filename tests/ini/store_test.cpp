@@ -153,6 +153,18 @@ TEST_F(IniStore, LongPlaylistsComeBackWhole) {
   EXPECT_EQ(tvx::GETINI("MRU", "Files", {}, List{}), Value(files));
 }
 
+TEST_F(IniStore, ListsThatWouldReadBackAsOtherValuesAreNotWritten) {
+  begin();
+  ASSERT_TRUE(tvx::SETINI("S", "k", List{"kept"}));
+  const std::string before = read("settings.ini");
+  const std::string big(10000, 'x');
+  EXPECT_FALSE(tvx::SETINI("S", "k", List{big}));
+  EXPECT_FALSE(tvx::SETINI("S", "k", List{1, List{std::string(9990, 'y'), 2}}));
+  EXPECT_EQ(read("settings.ini"), before);
+  // The outer length is never read back: a long flat list is fine.
+  EXPECT_TRUE(tvx::SETINI("S", "k", List{std::string(9999, 'z'), std::string(9999, 'z')}));
+}
+
 TEST_F(IniStore, WithoutAnActiveFileWritesFailAndReadsGiveTheDefault) {
   begin();
   tvx::ENDINI();
