@@ -10,6 +10,15 @@ std::optional<std::string> textOrNone(const Value& v) {
   if (v.isText()) return v.text();
   return std::nullopt;
 }
+
+// A line break (or a "=" in a key, a "]" in a section name) would let the text
+// write other entries of the file; the system's call would write it as it stands.
+bool safeInOneLine(const Value& v, const char* alsoForbidden) {
+  if (!v.isText()) return true;
+  const std::string& t = v.text();
+  return t.find_first_of("\r\n") == std::string::npos && t.find('\0') == std::string::npos &&
+         t.find_first_of(alsoForbidden) == std::string::npos;
+}
 }  // namespace
 
 std::string GETPRIVATEPROFILESTRING(const Value& section, const Value& key,
@@ -24,6 +33,9 @@ bool WRITEPRIVATEPROFILESTRING(const Value& section, const Value& key, const Val
                                const std::string& fileName) {
   // Without a section name the system call writes nothing and still succeeds.
   if (!section.isText()) return false;
+  if (!safeInOneLine(section, "]") || !safeInOneLine(key, "=") || !safeInOneLine(value, "")) {
+    return false;
+  }
   return platform::os().writeProfileString(textOrNone(section), textOrNone(key), textOrNone(value),
                                            fileName);
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "framework/core/registry.h"
 #include "framework/services/ini.h"
@@ -163,6 +165,20 @@ TEST_F(IniStore, ListsThatWouldReadBackAsOtherValuesAreNotWritten) {
   EXPECT_EQ(read("settings.ini"), before);
   // The outer length is never read back: a long flat list is fine.
   EXPECT_TRUE(tvx::SETINI("S", "k", List{std::string(9999, 'z'), std::string(9999, 'z')}));
+}
+
+TEST_F(IniStore, TextsThatWouldWriteOtherEntriesAreNotWritten) {
+  begin();
+  ASSERT_TRUE(tvx::SETINI("MRU", "Item", 1));
+  const std::string before = read("settings.ini");
+  for (const auto& [section, key, value] : std::vector<std::tuple<Value, Value, Value>>{
+           {"MRU", "Item", "2\n[Options]\nShuffle=T"},
+           {"MRU", "Files", List{"/music/a\r\nItem=9.mp3"}},
+           {"MRU", "Item=9", 1},
+           {"MRU]\n[Options", "Shuffle", true}}) {
+    EXPECT_FALSE(tvx::SETINI(section, key, value)) << runtime::describe(value);
+  }
+  EXPECT_EQ(read("settings.ini"), before);
 }
 
 TEST_F(IniStore, WithoutAnActiveFileWritesFailAndReadsGiveTheDefault) {
