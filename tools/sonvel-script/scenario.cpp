@@ -244,7 +244,7 @@ void Scenario::chooseFromMenu(const std::string& entry) {
 
 void Scenario::menu(const ScriptLine& line) {
   expectWords(line, 1, 1);
-  chooseFromMenu(line.words[1]);
+  chooseFromMenu(substituted(line.words[1]));
 }
 
 void Scenario::exit(const ScriptLine& line) {
