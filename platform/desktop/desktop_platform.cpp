@@ -22,6 +22,7 @@
 #include "platform/desktop/menu_table.h"
 #include "platform/desktop/message_queue.h"
 #include "platform/desktop/process_services.h"
+#include "platform/desktop/session_end.h"
 #include "platform/desktop/tray.h"
 #include "platform/desktop/window_table.h"
 #include "platform/portable/default_window_proc.h"
@@ -68,6 +69,7 @@ struct DesktopPlatform::Impl {
   std::map<std::string, std::uint32_t> registeredMessages;
   std::array<std::uint8_t, 256> keys{};
   Window active, focus;
+  std::vector<Window> topLevel;  // in the order they were made
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -90,6 +92,16 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 void DesktopPlatform::setTrayWaitMs(int ms) { impl_->tray.setWaitMs(ms); }
+
+void DesktopPlatform::closeMainWindowOnSignals() {
+  closeOnTerminationSignals([this] {
+    Window main = impl_->tray.window();
+    for (Window w : impl_->topLevel)
+      if (!main && isWindow(w)) main = w;
+    if (!main) exitProcess(0);
+    postMessage(main, platform::WM_CLOSE, 0, 0);
+  });
+}
 
 // ---- Windows ----------------------------------------------------------------
 
@@ -118,6 +130,7 @@ Window DesktopPlatform::createWindow(const platform::WindowCreation& creation) {
   r.width = creation.width;
   r.height = creation.height;
   Window w = impl_->windows.add(r);
+  if (!creation.parent) impl_->topLevel.push_back(w);
   if (sendMessage(w, platform::WM_CREATE, 0, 0) == -1) {
     destroyWindow(w);
     return Window{};

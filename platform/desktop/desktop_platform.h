@@ -128,6 +128,9 @@ class DesktopPlatform : public platform::Platform {
 
   // How long the first tray icon waits for a notification area (default 10 s).
   void setTrayWaitMs(int ms);
+  // A termination signal closes the main window as a close from outside would
+  // (the tray icon's window, else the first top-level window).
+  void closeMainWindowOnSignals();
   // The media window's answers (its window procedure forwards here).
   platform::LResult mediaWindowMessage(platform::Window w, std::uint32_t message,
                                        platform::WParam wp, platform::LParam lp);

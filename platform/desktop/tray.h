@@ -27,6 +27,7 @@ class Tray {
   bool modify(const platform::TrayIconData& data, const QIcon& icon);
   bool remove(const platform::TrayIconData& data);
   void hideNow();  // before the process ends
+  platform::Window window() const { return window_; }
   // True once a tray is there; waits for one that appears late (session start).
   bool waitForTray();
 

@@ -20,6 +20,10 @@ std::string mediaFolder() {
     auto f = std::filesystem::temp_directory_path() /
              ("sonvel-desktop-media-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(mediaFolder(), ec);
+    });
     return f.string();
   }();
   return folder;

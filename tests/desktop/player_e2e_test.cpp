@@ -47,6 +47,7 @@ class PlayerTest : public ::testing::Test {
         p->waitForFinished(3000);
       }
     host.reset();
+    if (!HasFailure()) fs::remove_all(folder);
     QDBusConnection::sessionBus().unregisterService(
         QStringLiteral("org.kde.StatusNotifierWatcher"));
     QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
@@ -69,11 +70,12 @@ class PlayerTest : public ::testing::Test {
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
     env.insert("SONVEL_TRAY_WAIT_MS", "3000");
     env.insert("SONVEL_AUDIO_SINK",
-               QString::fromStdString(
-                   "audioconvert ! audioresample ! audio/x-raw,format=S16LE,"
-                   "channels=1,rate=" +
-                   std::to_string(kCaptureRate) + (realTime ? " ! identity sync=true" : "") +
-                   " ! filesink append=true location=\"" + (folder / "sound.raw").string() + "\""));
+               QString::fromStdString("audioconvert ! audioresample ! audio/x-raw,format=S16LE,"
+                                      "channels=1,rate=" +
+                                      std::to_string(kCaptureRate) +
+                                      (realTime ? " ! identity sync=true" : "") +
+                                      " ! filesink buffer-mode=unbuffered append=true location=\"" +
+                                      (folder / "sound.raw").string() + "\""));
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(QString::fromStdString(folder.string()));
     p->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -104,21 +106,26 @@ class PlayerTest : public ::testing::Test {
     return s;
   }
 
-  // The tones heard, a frequency a quarter second, with repeats and silence left out.
+  // The tones heard: a frequency every eighth of a second, kept when two windows
+  // in a row agree (a window across a change of track hears a mixture).
   std::vector<int> tonesHeard() {
     auto s = sound();
-    std::vector<int> tones;
-    const std::size_t window = kCaptureRate / 4;
+    std::vector<int> windows;
+    const std::size_t window = kCaptureRate / 8;
     for (std::size_t a = 0; a + window <= s.size(); a += window) {
       int crossings = 0, loud = 0;
       for (std::size_t i = a + 1; i < a + window; ++i) {
         if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
         if (std::abs(s[i]) > 1000) ++loud;
       }
-      if (loud < static_cast<int>(window / 4)) continue;
-      int hz = static_cast<int>(std::lround(crossings * 2.0 / 110.0)) * 110;  // 4 windows a second
-      if (tones.empty() || tones.back() != hz) tones.push_back(hz);
+      bool heard = loud >= static_cast<int>(window / 4);
+      windows.push_back(heard ? static_cast<int>(std::lround(crossings * 4.0 / 110.0)) * 110 : 0);
     }
+    std::vector<int> tones;
+    for (std::size_t i = 1; i < windows.size(); ++i)
+      if (windows[i] && windows[i] == windows[i - 1] &&
+          (tones.empty() || tones.back() != windows[i]))
+        tones.push_back(windows[i]);
     return tones;
   }
 
@@ -207,6 +214,34 @@ TEST_F(PlayerTest, ARestartWithoutFilesRestoresThePlaylistAndPlaysOnAClick) {
   ASSERT_TRUE(waitForSoundOf(1.0));
   EXPECT_EQ(tonesHeard(), (std::vector<int>{660}));
   EXPECT_EQ(exitThroughMenu(again), 0);
+}
+
+TEST_F(PlayerTest, NextInTheMenuSkipsToTheNextTrack) {
+  auto a = tone("first.wav", 440, 3.0), b = tone("second.wav", 660, 1.0);
+  QProcess& p = startPlayer({a, b}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForSoundOf(0.3));
+  ASSERT_TRUE(chooseMenuItem({"_Next", "&Next", "Next"}));
+  ASSERT_TRUE(host->waitFor([&] { return tonesHeard().size() >= 2; }));
+  ASSERT_TRUE(waitForSoundOf(1.2));
+  EXPECT_EQ(tonesHeard(), (std::vector<int>{440, 660}));
+  EXPECT_LT(sound().size(), static_cast<std::size_t>(3.5 * kCaptureRate));  // the first was cut
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
+// The end of a session reaches the program as SIGTERM: the playlist is kept.
+TEST_F(PlayerTest, TerminationWhilePlayingSavesTheCurrentItemAndExitsWithZero) {
+  auto a = tone("opening.wav", 440, 1.0), b = tone("closing.wav", 660, 4.0);
+  QProcess& p = startPlayer({a, b}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForSoundOf(1.5));  // the second track plays
+  p.terminate();
+  ASSERT_TRUE(host->waitFor([&] { return p.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  std::string mru = file("mru.ini");
+  EXPECT_NE(mru.find("Item=2"), std::string::npos) << mru;
+  EXPECT_NE(mru.find("closing.wav"), std::string::npos) << mru;
 }
 
 }  // namespace
