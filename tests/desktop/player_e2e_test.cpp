@@ -164,6 +164,9 @@ TEST_F(PlayerTest, PlaysTheFilesInOrderShowsTheTrackAndSavesThePlaylistAtExit) {
   ASSERT_TRUE(waitForSoundOf(3.0));
   EXPECT_EQ(tonesHeard(), (std::vector<int>{440, 660, 880}));
   EXPECT_TRUE(host->findEntry("alpha (0'01)").has_value());
+  auto tip = host->toolTip();  // the end of the list
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->rfind("Stop", 0), 0u) << *tip;
   EXPECT_EQ(exitThroughMenu(p), 0);
   std::string mru = file("mru.ini");
   EXPECT_NE(mru.find("alpha.wav"), std::string::npos) << mru;
@@ -216,16 +219,61 @@ TEST_F(PlayerTest, ARestartWithoutFilesRestoresThePlaylistAndPlaysOnAClick) {
   EXPECT_EQ(exitThroughMenu(again), 0);
 }
 
-TEST_F(PlayerTest, NextInTheMenuSkipsToTheNextTrack) {
-  auto a = tone("first.wav", 440, 3.0), b = tone("second.wav", 660, 1.0);
+TEST_F(PlayerTest, NextAndPreviousInTheMenuChangeTheTrack) {
+  auto a = tone("first.wav", 440, 3.0), b = tone("second.wav", 660, 3.0);
   QProcess& p = startPlayer({a, b}, true);
   ASSERT_TRUE(waitForItem());
-  ASSERT_TRUE(waitForSoundOf(0.3));
+  ASSERT_TRUE(waitForSoundOf(0.4));
   ASSERT_TRUE(chooseMenuItem({"_Next", "&Next", "Next"}));
   ASSERT_TRUE(host->waitFor([&] { return tonesHeard().size() >= 2; }));
-  ASSERT_TRUE(waitForSoundOf(1.2));
-  EXPECT_EQ(tonesHeard(), (std::vector<int>{440, 660}));
-  EXPECT_LT(sound().size(), static_cast<std::size_t>(3.5 * kCaptureRate));  // the first was cut
+  ASSERT_TRUE(chooseMenuItem({"_Previous", "&Previous", "Previous"}));
+  ASSERT_TRUE(host->waitFor([&] { return tonesHeard().size() >= 3; }));
+  EXPECT_EQ(tonesHeard(), (std::vector<int>{440, 660, 440}));
+  EXPECT_LT(sound().size(), static_cast<std::size_t>(6 * kCaptureRate));  // both were cut
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
+// A left click pauses and the next resumes where the track stood: the whole
+// track is heard once, and the tray shows the paused picture meanwhile.
+TEST_F(PlayerTest, ClicksPauseAndResume) {
+  auto a = tone("paused.wav", 550, 2.0);
+  QProcess& p = startPlayer({a}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForSoundOf(0.5));
+  QByteArray playing = host->iconBytes();
+  ASSERT_TRUE(host->activate());
+  ASSERT_TRUE(host->waitFor([&] { return host->iconBytes() != playing; }));
+  std::size_t atPause = sound().size();
+  EXPECT_LT(atPause, static_cast<std::size_t>(2 * kCaptureRate));
+  ASSERT_TRUE(host->activate());
+  ASSERT_TRUE(host->waitFor([&] { return host->iconBytes() == playing; }));
+  ASSERT_TRUE(host->waitFor([&] { return host->toolTip().value_or("").rfind("Stop", 0) == 0; }));
+  EXPECT_EQ(tonesHeard(), (std::vector<int>{550}));
+  EXPECT_NEAR(static_cast<double>(sound().size()), 2.0 * kCaptureRate, 0.15 * kCaptureRate);
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
+// A host that asks for the menu (ContextMenu) gets the program's own menu at
+// the cursor, once; Escape closes it.
+TEST_F(PlayerTest, ContextMenuShowsTheMenuOnce) {
+  if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool looks at the screen";
+  auto a = tone("menu.wav", 440);
+  QProcess& p = startPlayer({a});
+  ASSERT_TRUE(waitForItem());
+  std::string count = "DISPLAY=" + session->display() +
+                      " xdotool search --onlyvisible --class sonvel 2>/dev/null | wc -l";
+  auto visible = [&] {
+    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(count.c_str(), "r"), &::pclose);
+    int n = -1;
+    if (out && std::fscanf(out.get(), "%d", &n) != 1) n = -1;
+    return n;
+  };
+  EXPECT_EQ(visible(), 0);
+  ASSERT_TRUE(host->contextMenu());
+  ASSERT_TRUE(host->waitFor([&] { return visible() > 0; }));
+  EXPECT_EQ(visible(), 1);
+  run("DISPLAY=" + session->display() + " xdotool key Escape");
+  ASSERT_TRUE(host->waitFor([&] { return visible() == 0; }));
   EXPECT_EQ(exitThroughMenu(p), 0);
 }
 

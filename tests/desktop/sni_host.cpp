@@ -164,6 +164,24 @@ int SniHost::iconWidth() {
   return widest;
 }
 
+QByteArray SniHost::iconBytes() {
+  QVariant v = itemProperty("IconPixmap");
+  if (!v.isValid()) return {};
+  const QDBusArgument arg = v.value<QDBusArgument>();
+  QByteArray all;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    int w, h;
+    QByteArray bytes;
+    arg.beginStructure();
+    arg >> w >> h >> bytes;
+    arg.endStructure();
+    all += bytes;
+  }
+  arg.endArray();
+  return all;
+}
+
 std::optional<MenuEntry> SniHost::menu() {
   QVariant path = itemProperty("Menu");
   QString menuPath = path.value<QDBusObjectPath>().path();

@@ -33,6 +33,7 @@ class SniHost : public QDBusVirtualObject {
 
   std::optional<std::string> toolTip();
   int iconWidth();
+  QByteArray iconBytes();  // every pixmap of the icon, to tell pictures apart
   std::optional<MenuEntry> menu();
   std::string menuPath();
   bool activate();
