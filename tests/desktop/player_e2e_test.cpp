@@ -277,6 +277,27 @@ TEST_F(PlayerTest, ContextMenuShowsTheMenuOnce) {
   EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
+// "Open..." shows the file dialog; the test types two paths into it, and the
+// playlist takes them with their lengths.
+TEST_F(PlayerTest, FilesChosenInTheDialogJoinThePlaylist) {
+  if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool types into the dialog";
+  auto a = tone("start.wav", 440);
+  auto x = tone("picked one.wav", 660, 2.0), y = tone("picked_two.wav", 880, 3.0);
+  QProcess& p = startPlayer({a});
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(chooseMenuItem({"_Open...", "&Open...", "Open..."}));
+  std::string xdo = "DISPLAY=" + session->display() + " xdotool ";
+  ASSERT_TRUE(host->waitFor(
+      [&] { return run(xdo + "search --onlyvisible --name 'Select a File' windowfocus --sync"); }));
+  ASSERT_TRUE(run(xdo + "type --delay 2 '\"" + x + "\" \"" + y + "\"'"));
+  ASSERT_TRUE(run(xdo + "key Return"));
+  ASSERT_TRUE(host->waitFor([&] { return host->findEntry("picked two (0'03)").has_value(); }));
+  EXPECT_TRUE(host->findEntry("picked one (0'02)").has_value());
+  EXPECT_EQ(exitThroughMenu(p), 0);
+  std::string mru = file("mru.ini");
+  EXPECT_NE(mru.find("picked one.wav"), std::string::npos) << mru;
+}
+
 // The end of a session reaches the program as SIGTERM: the playlist is kept.
 TEST_F(PlayerTest, TerminationWhilePlayingSavesTheCurrentItemAndExitsWithZero) {
   auto a = tone("opening.wav", 440, 1.0), b = tone("closing.wav", 660, 4.0);
