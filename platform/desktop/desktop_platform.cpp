@@ -94,13 +94,14 @@ DesktopPlatform::~DesktopPlatform() {
 void DesktopPlatform::setTrayWaitMs(int ms) { impl_->tray.setWaitMs(ms); }
 
 void DesktopPlatform::closeMainWindowOnSignals() {
-  closeOnTerminationSignals([this] {
+  auto closeMain = [this] {
     Window main = impl_->tray.window();
     for (Window w : impl_->topLevel)
       if (!main && isWindow(w)) main = w;
     if (!main) exitProcess(0);
     postMessage(main, platform::WM_CLOSE, 0, 0);
-  });
+  };
+  closeOnTerminationSignals(closeMain);
 }
 
 // ---- Windows ----------------------------------------------------------------

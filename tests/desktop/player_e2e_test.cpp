@@ -298,6 +298,25 @@ TEST_F(PlayerTest, FilesChosenInTheDialogJoinThePlaylist) {
   EXPECT_NE(mru.find("picked one.wav"), std::string::npos) << mru;
 }
 
+// Without any notification area the program says so, in a box and on standard
+// error, and ends rather than run where nobody can reach it.
+TEST_F(PlayerTest, WithoutANotificationAreaItSaysSoAndEnds) {
+  if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool answers the box";
+  host.reset();
+  QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+  QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+  QProcess& p = startPlayer({tone("unheard.wav", 440)});
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  std::string xdo = "DISPLAY=" + session->display() + " xdotool ";
+  SniHost waiter(QDBusConnection::sessionBus());  // only its waiting is used
+  ASSERT_TRUE(waiter.waitFor([&] {
+    return run(xdo + "search --onlyvisible --class sonvel windowfocus") && run(xdo + "key Return");
+  }));
+  ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_FALSE(fs::exists(folder / "sound.raw"));
+}
+
 // The end of a session reaches the program as SIGTERM: the playlist is kept.
 TEST_F(PlayerTest, TerminationWhilePlayingSavesTheCurrentItemAndExitsWithZero) {
   auto a = tone("opening.wav", 440, 1.0), b = tone("closing.wav", 660, 4.0);
@@ -313,6 +332,21 @@ TEST_F(PlayerTest, TerminationWhilePlayingSavesTheCurrentItemAndExitsWithZero) {
   EXPECT_NE(mru.find("closing.wav"), std::string::npos) << mru;
 }
 
+}  // namespace
+}  // namespace desktop_test
+
+namespace desktop_test {
+namespace {
+TEST(PlayerWithoutDisplay, SaysSoAndEndsWithAnError) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(SONVEL_EXE), {QStringLiteral("song.mp3")});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_NE(p.readAllStandardError().indexOf("cannot open the display"), -1);
+}
 }  // namespace
 }  // namespace desktop_test
 
