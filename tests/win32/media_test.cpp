@@ -47,9 +47,14 @@ TEST_F(MediaTest, OpenByExtensionPlayAndNotify) {
   ASSERT_EQ(os.mciSendCommand(device, MCI_PLAY, MCI_NOTIFY, &play), 0u);
   EXPECT_EQ(os.mciSendCommand(device, MCI_PAUSE, 0, nullptr), 0u);
   EXPECT_EQ(os.mciSendCommand(device, MCI_RESUME, 0, nullptr), 0u);
-  // The end arrives as a posted message; nothing else is queued for the window.
+  // The end arrives as a posted message. A timer stops the wait if it never
+  // comes, so that a broken device fails the test instead of hanging it.
+  SetTimer(win32::hwnd(window), 1, 30000, nullptr);
   platform::Message m;
-  while (os.getMessage(m) > 0 && m.message != MM_MCINOTIFY) os.dispatchMessage(m);
+  while (os.getMessage(m) > 0 && m.message != MM_MCINOTIFY && m.message != WM_TIMER) {
+    os.dispatchMessage(m);
+  }
+  KillTimer(win32::hwnd(window), 1);
   EXPECT_EQ(m.message, static_cast<std::uint32_t>(MM_MCINOTIFY));
   EXPECT_EQ(m.window, window);
   EXPECT_EQ(m.wParam, static_cast<platform::WParam>(MCI_NOTIFY_SUCCESSFUL));

@@ -90,6 +90,11 @@ timeout 20 wineserver -k >/dev/null 2>&1 || true
 stop "$server_pid"
 wineserver -f -p >>"$root/wineserver.log" 2>&1 &
 server_pid=$!
+# Start the prefix's own background processes (services, the desktop) now,
+# with their output in a log: started later by a test program, they would
+# inherit its output and keep a test runner waiting for the end of it.
+timeout 60 wine regedit /S "$reg_file" >"$root/desktop.log" 2>&1 ||
+  fail "the prefix did not start again"
 
 export SONVEL_WINE_SESSION="$root"
 "$@"
