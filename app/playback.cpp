@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/mci.h"
+#include "app/media_commands.h"
 #include "app/player_state.h"
 #include "app/player_status.h"
 #include "app/playlist.h"
@@ -179,8 +180,9 @@ void PLAYFILES() {
 
 namespace {
 
-void handleMessage(platform::Window window, std::uint32_t message, platform::WParam wParam,
-                   platform::LParam lParam) {
+// 0 everywhere but for a media command it ran, which the system must not hand on.
+platform::LResult handleMessage(platform::Window window, std::uint32_t message,
+                                platform::WParam wParam, platform::LParam lParam) {
   if (message == platform::MM_MCINOTIFY) {
     PlayerState& s = state();
     if (s.CCOMMAND == "PREVNEXT") {
@@ -203,10 +205,12 @@ void handleMessage(platform::Window window, std::uint32_t message, platform::WPa
         showTray("STOP", "Stop");
       }
     }
-    return;
+    return 0;
   }
-  if (message == platform::WM_MENUSELECT) return;
+  if (message == platform::WM_MENUSELECT) return 0;
+  if (message == platform::WM_APPCOMMAND && runMediaCommand(appCommandOf(lParam))) return 1;
   tvx::EVENTS(window, message, wParam, lParam);
+  return 0;
 }
 
 }  // namespace
@@ -214,10 +218,10 @@ void handleMessage(platform::Window window, std::uint32_t message, platform::WPa
 platform::LResult MYEVENTS(platform::Window window, std::uint32_t message, platform::WParam wParam,
                            platform::LParam lParam) {
   TVX_ROUTINE("MYEVENTS");
-  handleMessage(window, message, wParam, lParam);
+  const platform::LResult result = handleMessage(window, message, wParam, lParam);
   // Every change of what the player shows comes from a message of the main window.
   publishStatus();
-  return 0;
+  return result;
 }
 
 void registerEventRoutine() {

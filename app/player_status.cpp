@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/track_label.h"
+#include "framework/core/registry.h"
 #include "framework/services/shell.h"
 #include "runtime/process.h"
 
@@ -13,11 +14,6 @@ struct Published {
   bool any = false;
   platform::PlayerStatus last;
 };
-
-bool same(const platform::PlayerStatus& a, const platform::PlayerStatus& b) {
-  return a.state == b.state && a.label == b.label && a.path == b.path && a.lengthMs == b.lengthMs &&
-         a.hasList == b.hasList;
-}
 
 bool wholeNumber(std::string_view text, std::int64_t& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -45,6 +41,11 @@ platform::PlayerStatus statusOf(const PlayerState& s, platform::PathStyle style)
   status.state = s.CCOMMAND == "PAUSE"  ? State::Paused
                  : s.CCOMMAND == "STOP" ? State::Stopped
                                         : State::Playing;
+  // Exactly when each media command acts (see media_commands.cpp).
+  status.canPlay = s.CCOMMAND == "STOP" || s.CCOMMAND == "PAUSE";
+  status.canPause = s.CCOMMAND == "PLAY";
+  status.canStop = s.CCOMMAND != "STOP";
+  status.canGoNext = status.canGoPrevious = status.hasList && s.CCOMMAND != "STOP";
   if (s.NCURITEM >= 1 && static_cast<std::size_t>(s.NCURITEM) <= s.AFILES.size()) {
     std::size_t i = static_cast<std::size_t>(s.NCURITEM - 1);
     const std::string length = i < s.ADURATION.size() ? s.ADURATION[i] : std::string();
@@ -57,8 +58,9 @@ platform::PlayerStatus statusOf(const PlayerState& s, platform::PathStyle style)
 
 void publishStatus() {
   platform::PlayerStatus status = statusOf(state(), tvx::pathRules().style);
+  status.window = tvx::registry().MainWindowHandle;
   Published& published = runtime::processLocal<Published>();
-  if (published.any && same(published.last, status)) return;
+  if (published.any && published.last == status) return;
   published.any = true;
   published.last = status;
   platform::os().playerStatus(status);

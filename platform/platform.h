@@ -139,6 +139,12 @@ struct PlayerStatus {
   std::string path;
   std::int64_t lengthMs = 0;
   bool hasList = false;
+  // The window that takes media commands (WM_APPCOMMAND); none until it exists.
+  Window window;
+  // Whether each media command would change something now.
+  bool canPlay = false, canPause = false, canStop = false;
+  bool canGoNext = false, canGoPrevious = false;
+  friend bool operator==(const PlayerStatus&, const PlayerStatus&) = default;
 };
 
 class Platform {
@@ -215,8 +221,8 @@ class Platform {
   virtual bool destroyIcon(Icon icon) = 0;
 
   // MCI in its command-message form, and the media window.
-  virtual std::uint32_t mciSendCommand(DeviceId device, std::uint32_t command,
-                                       std::uint32_t flags, void* params) = 0;
+  virtual std::uint32_t mciSendCommand(DeviceId device, std::uint32_t command, std::uint32_t flags,
+                                       void* params) = 0;
   virtual Window mciWndCreate(Window parent, std::uintptr_t instance, std::uint32_t style,
                               const std::optional<std::string>& file) = 0;
 

@@ -14,6 +14,7 @@ using platform::WParam;
 
 LResult onDestroy(Window window);
 LResult onClose(Window window, LParam lParam);
+LResult onEndSession(Window window, WParam wParam);
 LResult onActivate(Window window, WParam wParam);
 LResult onSetFocus(Window window);
 LResult onCommand(Window window, WParam wParam, LParam lParam);

@@ -160,6 +160,10 @@ LResult EVENTS(Window window, std::uint32_t message, WParam wParam, LParam lPara
       return dispatch::onSetFocus(window);
     case WM_CLOSE:
       return dispatch::onClose(window, lParam);
+    case WM_QUERYENDSESSION:
+      return 1;  // the session may always end: what must be kept is saved at its end
+    case WM_ENDSESSION:
+      return dispatch::onEndSession(window, wParam);
     case WM_NEXTDLGCTL:
       return branches::nextDialogControl(window, wParam);
     case WM_DRAWITEM:

@@ -106,6 +106,16 @@ LResult onClose(Window window, LParam lParam) {
   return 0;
 }
 
+// The session ends (or a termination signal came): the road of a close of the main
+// window from outside that nothing may refuse, since the process is ended anyway.
+LResult onEndSession(Window window, WParam wParam) {
+  if (wParam == 0 || findFormByHandle(window) == 0) return 0;
+  // A release action that is running (it may be showing a box) finishes on its own;
+  // releasing all from inside it would be a framework error instead of a save.
+  if (registry().Event.EventType == "WINDOW_RELEASE") return 0;
+  RELEASEALLWINDOWS();
+}
+
 LResult onActivate(Window window, WParam wParam) {
   const int slot = findFormByHandle(window);
   if (platform::loWord(wParam) != 0) {

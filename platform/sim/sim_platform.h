@@ -251,6 +251,13 @@ class SimPlatform : public platform::Platform {
   void onProcessEnd(std::function<void(ProcessId, const ExitStatus&)> callback);
   // Host only: called by getMessage() on an empty queue; may post messages.
   void setHostIdleHook(std::function<void()> hook);
+  // A termination signal ("TERM", "INT", "HUP") reaches the process as it reaches
+  // the desktop build: it is only noted here; when the process next runs its loop
+  // (settle) every top-level window of it is sent WM_QUERYENDSESSION and then
+  // WM_ENDSESSION(TRUE), and if none of them ended the process it ends with 0.
+  // A further signal before the process has ended ends it at once with 0,
+  // nothing released. False for another name or a process that does not run.
+  bool signal(ProcessId process, const std::string& name);
 
   // ---- Time ---------------------------------------------------------------
   // Moves virtual time forward, ending plays in time order; each end's
@@ -312,6 +319,10 @@ class SimPlatform : public platform::Platform {
   std::vector<AboutRecord> aboutBoxes() const;
   std::vector<ShellExecuteRecord> launches() const;
   std::optional<platform::PlayerStatus> lastPlayerStatus() const;
+  // A media key or the desktop's media controls: WM_APPCOMMAND with `appCommand`
+  // posted to the window the program named in its last status, as a backend
+  // does it. Call settle() to let the program handle it. False without a window.
+  bool mediaCommand(int appCommand);
   void clearRecords();  // dialogs, boxes, launches, trackings
   // Called with each record as it is made (on the process's thread, while the host waits).
   void onRecord(std::function<void(const Recorded&)> observer);

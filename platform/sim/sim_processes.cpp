@@ -213,7 +213,7 @@ void SimPlatform::settle() {
     Context* next = nullptr;
     for (auto& [id, c] : s.processes) {
       if (c.get() != &self && c->status.kind == ExitStatus::Kind::Running && c->idle &&
-          c->queue.hasWork()) {
+          (c->queue.hasWork() || c->signals.waiting())) {
         next = c.get();
         break;
       }
@@ -281,11 +281,12 @@ int SimPlatform::getMessage(platform::Message& out) {
   State& s = *state_;
   Context& c = *s.current;
   for (;;) {
+    runNotedSignal(*this, s, c);
     if (c.queue.take(out, true)) return out.message == platform::WM_QUIT ? 0 : 1;
     if (!onOwnThread(c)) {
       if (s.hostIdle) {
         s.hostIdle();
-        if (c.queue.hasWork()) continue;
+        if (c.queue.hasWork() || c.signals.waiting()) continue;
       }
       throw Stalled{};
     }
@@ -293,6 +294,7 @@ int SimPlatform::getMessage(platform::Message& out) {
     while (again) {
       yieldTurn(*this, s, c);
       if (c.dropRequested) throw ProcessDropped{};
+      if (c.exitRequested) throw ProcessExit{0};
       again = false;
       if (c.task) {
         // A send from another context: answer it, then give the turn straight back.

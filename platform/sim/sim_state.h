@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/portable/message_queue.h"
+#include "platform/portable/session_end.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
 
@@ -111,6 +112,8 @@ struct Context {
   ProcessId returnTo = kHost;
   bool idle = false;  // waiting in getMessage on its own thread
   bool dropRequested = false;
+  bool exitRequested = false;  // a second termination signal: end at once with 0
+  portable::SignalNote signals;
   std::function<void()> task;  // a send from another process, run while idle
 };
 
@@ -218,6 +221,11 @@ void transferTurn(SimPlatform::State& s, Context& self, Context& target);
 // Runs `call` as `target` would: on its own thread when it is idle there, else here.
 void runInContext(SimPlatform& os, SimPlatform::State& s, Context& target,
                   const std::function<void()>& call);
+
+// A termination signal noted for `c` becomes the end-of-session messages to its
+// top-level windows; the process then ends with 0 if none of them ended it
+// (sim_session.cpp). Called where the process runs its loop.
+void runNotedSignal(SimPlatform& os, SimPlatform::State& s, Context& c);
 
 // What a process leaves behind when it ends goes with it (sim_processes.cpp).
 void releaseProcessResources(SimPlatform::State& s, ProcessId id);

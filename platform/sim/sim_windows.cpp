@@ -418,6 +418,7 @@ bool SimPlatform::postMessage(Window w, std::uint32_t message, WParam wp, LParam
 void SimPlatform::postQuitMessage(int exitCode) { state_->current->queue.postQuit(exitCode); }
 
 bool SimPlatform::peekMessage(platform::Message& out, bool remove) {
+  runNotedSignal(*this, *state_, *state_->current);
   return state_->current->queue.take(out, remove);
 }
 

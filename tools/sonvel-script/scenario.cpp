@@ -11,6 +11,8 @@
 #include "app/program.h"
 #include "framework/core/registry.h"
 #include "platform/constants.h"
+#include "platform/portable/media_commands.h"
+#include "platform/portable/session_end.h"
 #include "platform/sim/media_file.h"
 #include "runtime/process.h"
 #include "runtime/random.h"
@@ -84,7 +86,8 @@ const std::map<std::string, Scenario::Handler>& Scenario::commands() {
       {"cd", &Scenario::cd},         {"env", &Scenario::env},   {"start", &Scenario::start},
       {"click", &Scenario::click},   {"menu", &Scenario::menu}, {"dialog", &Scenario::dialog},
       {"random", &Scenario::random}, {"end", &Scenario::end},   {"wait", &Scenario::wait},
-      {"exit", &Scenario::exit},     {"show", &Scenario::show},
+      {"exit", &Scenario::exit},     {"show", &Scenario::show}, {"signal", &Scenario::signal},
+      {"key", &Scenario::key},
   };
   return table;
 }
@@ -250,6 +253,21 @@ void Scenario::menu(const ScriptLine& line) {
 void Scenario::exit(const ScriptLine& line) {
   expectWords(line, 0, 0);
   chooseFromMenu("E&xit");
+}
+
+// The instance is sent the signal as the desktop build would receive it.
+void Scenario::signal(const ScriptLine& line) {
+  expectWords(line, 1, 1);
+  if (!portable::terminationSignal(line.words[1])) fail(line, "signal wants TERM, INT or HUP");
+  if (auto process = runningInstance()) sim_.signal(*process, line.words[1]);
+}
+
+// A media key: the command posted to the instance's main window.
+void Scenario::key(const ScriptLine& line) {
+  expectWords(line, 1, 1);
+  auto command = portable::mediaCommandNamed(line.words[1]);
+  if (!command) fail(line, "key wants play-pause, next, previous, stop, play or pause");
+  if (runningInstance()) sim_.mediaCommand(*command);
 }
 
 void Scenario::dialog(const ScriptLine& line) {

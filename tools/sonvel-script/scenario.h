@@ -42,6 +42,8 @@ class Scenario {
   void end(const ScriptLine& line);
   void wait(const ScriptLine& line);
   void exit(const ScriptLine& line);
+  void signal(const ScriptLine& line);
+  void key(const ScriptLine& line);
   void show(const ScriptLine& line);
 
   void showState();

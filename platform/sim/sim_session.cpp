@@ -1,0 +1,45 @@
+// Termination signals and media commands, as the desktop build receives them.
+#include <vector>
+
+#include "platform/constants.h"
+#include "platform/portable/media_commands.h"
+#include "platform/portable/session_end.h"
+#include "platform/sim/sim_state.h"
+
+namespace sim {
+
+void runNotedSignal(SimPlatform& os, SimPlatform::State& s, Context& c) {
+  if (c.signals.take() == 0) return;
+  std::vector<Window> topLevel;
+  {
+    std::lock_guard lock(s.tables);
+    for (const auto& [value, w] : s.windows) {  // in the order they were made
+      if (w.process == c.id && portable::getsEndOfSession(w.style)) topLevel.push_back(w.handle);
+    }
+  }
+  portable::sendEndOfSession(os, topLevel);
+  os.exitProcess(0);
+}
+
+bool SimPlatform::signal(ProcessId process, const std::string& name) {
+  State& s = *state_;
+  const auto number = portable::terminationSignal(name);
+  Context* c = s.find(process);
+  if (!number || !c || c->status.kind != ExitStatus::Kind::Running) return false;
+  if (c->signals.note(*number)) return true;
+  // A second one: the process ends where it stands.
+  if (c == s.current) exitProcess(0);
+  if (c->idle) {
+    c->exitRequested = true;
+    transferTurn(s, *s.current, *c);
+    if (c->thread.joinable()) c->thread.join();
+  }
+  return true;
+}
+
+bool SimPlatform::mediaCommand(int appCommand) {
+  const auto status = state_->playerStatus;
+  return status && portable::postMediaCommand(*this, *status, appCommand);
+}
+
+}  // namespace sim
