@@ -1,0 +1,236 @@
+#include "bench/figures.h"
+
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/constants.h"
+#include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/media/media_length.h"
+#include "tests/desktop/media_files.h"
+#include "tests/desktop/sni_host.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace bench {
+
+double Figure::median() const {
+  if (samples.empty()) return 0;
+  std::vector<double> s = samples;
+  std::sort(s.begin(), s.end());
+  return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+}
+
+namespace {
+double msSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+desktop_test::SniHost& host() {
+  static desktop_test::SniHost* h = [] {
+    auto* made = new desktop_test::SniHost(QDBusConnection::sessionBus());
+    made->start();
+    return made;
+  }();
+  return *h;
+}
+
+// A copy of the program in a folder of its own (its mru.ini lives there).
+std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name,
+                                 const QStringList& files, const std::string& sink) {
+  fs::path folder = fs::path(env.folder) / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder / "run");
+  fs::permissions(folder / "run", fs::perms::owner_all);
+  fs::copy_file(SONVEL_EXE, folder / "sonvel");
+  auto p = std::make_unique<QProcess>();
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("DISPLAY", QString::fromStdString(env.display));
+  e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(env.bus));
+  e.insert("QT_QPA_PLATFORM", "xcb");
+  e.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
+  e.insert("SONVEL_AUDIO_SINK", QString::fromStdString(sink));
+  p->setProcessEnvironment(e);
+  p->setWorkingDirectory(QString::fromStdString(folder.string()));
+  p->start(QString::fromStdString((folder / "sonvel").string()), files);
+  p->waitForStarted(5000);
+  return p;
+}
+
+void end(QProcess& p) {
+  p.terminate();  // SIGTERM: the program's own road out
+  if (!p.waitForFinished(5000)) {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+}
+
+bool waitForItem(int known) {
+  return host().waitFor([&] { return host().items().size() > known; }, 20000);
+}
+
+void idleFor(int ms) {
+  host().waitFor([] { return false; }, ms);
+}
+
+double rssMiB(qint64 pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+double cpuSeconds(qint64 pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string f;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stod(f);
+    if (i == 15) stime = std::stod(f);
+  }
+  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::string makeMp3(const Environment& env, double seconds) {
+  std::string wav = env.folder + "/bench-src.wav", mp3 = env.folder + "/bench.mp3";
+  if (!fs::exists(mp3))
+    desktop_test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + std::to_string(seconds) +
+                      " sine 440 vol 0.5 && lame --quiet -V 4 '" + wav + "' '" + mp3 + "'");
+  return mp3;
+}
+}  // namespace
+
+Figure startToRegistration(const Environment& env) {
+  Figure f{"exec -> StatusNotifierItem registered", "ms", {}};
+  for (int i = 0; i < env.runs; ++i) {
+    int known = static_cast<int>(host().items().size());
+    auto t = Clock::now();
+    auto p = launch(env, "start", {}, "fakesink");
+    if (waitForItem(known)) f.samples.push_back(msSince(t));
+    end(*p);
+  }
+  return f;
+}
+
+Figure idleMemory(const Environment& env) {
+  Figure f{"memory after 5 s idle (RSS)", "MiB", {}};
+  for (int i = 0; i < std::min(env.runs, 3); ++i) {
+    int known = static_cast<int>(host().items().size());
+    auto p = launch(env, "idle", {}, "fakesink");
+    if (waitForItem(known)) {
+      idleFor(5000);
+      f.samples.push_back(rssMiB(p->processId()));
+    }
+    end(*p);
+  }
+  return f;
+}
+
+std::vector<Figure> playingMemoryAndCpu(const Environment& env) {
+  Figure memory{"memory while playing MP3 (RSS, at 5 s)", "MiB", {}};
+  Figure cpu{"CPU while playing MP3 (" + std::to_string(env.cpuSeconds) + " s from 2 s)", "%", {}};
+  std::string mp3 = makeMp3(env, env.cpuSeconds + 10.0);
+  for (int i = 0; i < std::min(env.runs, 3); ++i) {
+    int known = static_cast<int>(host().items().size());
+    auto p = launch(env, "play", {QString::fromStdString(mp3)}, "fakesink sync=true");
+    if (waitForItem(known)) {
+      idleFor(2000);
+      double c0 = cpuSeconds(p->processId());
+      auto t = Clock::now();
+      idleFor(3000);
+      memory.samples.push_back(rssMiB(p->processId()));
+      idleFor(env.cpuSeconds * 1000 - 3000);
+      double c1 = cpuSeconds(p->processId());
+      cpu.samples.push_back(100.0 * (c1 - c0) / (msSince(t) / 1000.0));
+    }
+    end(*p);
+  }
+  return {memory, cpu};
+}
+
+std::vector<Figure> lengthsPerSecond(const Environment& env) {
+  std::string folder = env.folder + "/lengths";
+  fs::create_directories(folder);
+  const auto& cases = desktop_test::mediaCases(folder);
+  std::vector<std::string> files;
+  for (int i = 0; i < env.lengthFiles && !cases.empty(); ++i) {
+    const auto& c = cases[static_cast<std::size_t>(i) % cases.size()];
+    std::string copy = folder + "/" + std::to_string(i) + "-" + c.name;
+    fs::copy_file(folder + "/" + c.name, copy, fs::copy_options::overwrite_existing);
+    files.push_back(copy);
+  }
+  Figure ours{"lengths, warm cache (" + std::to_string(files.size()) + " files)", "files/s", {}};
+  for (const auto& path : files) desktop::mediaLengthMs(path);  // warms the cache
+  for (int r = 0; r < std::min(env.runs, 3); ++r) {
+    std::clock_t c = std::clock();
+    for (const auto& path : files) desktop::mediaLengthMs(path);
+    double cpu = static_cast<double>(std::clock() - c) / CLOCKS_PER_SEC;
+    ours.samples.push_back(cpu > 0 ? files.size() / cpu : 0);
+  }
+  std::vector<Figure> out{ours};
+  if (desktop_test::haveTool("ffprobe")) {
+    Figure peer{"  peer: ffprobe, one process a file (100 files)", "files/s", {}};
+    auto t = Clock::now();
+    std::size_t n = std::min<std::size_t>(100, files.size());
+    for (std::size_t i = 0; i < n; ++i)
+      desktop_test::run("ffprobe -v quiet -show_entries format=duration '" + files[i] + "'");
+    peer.samples.push_back(n / (msSince(t) / 1000.0));
+    out.push_back(peer);
+  }
+  return out;
+}
+
+// From the end notification of one track to the next track's play command
+// having returned (its open prerolled it): the silence the player adds between
+// two tracks on top of the output's own latency.
+Figure trackChange(const Environment& env) {
+  Figure f{"track change: end notification -> next playing", "ms", {}};
+  std::string folder = env.folder + "/lengths";  // the media made for the lengths
+  fs::create_directories(folder);
+  desktop_test::mediaCases(folder);
+  ::setenv("SONVEL_AUDIO_SINK", "fakesink sync=true", 1);
+  desktop::DesktopPlatform os;
+  platform::install(&os);
+  os.registerClass({"BenchWindow",
+                    0,
+                    [](platform::Window, std::uint32_t, platform::WParam,
+                       platform::LParam) -> platform::LResult { return 0; },
+                    {},
+                    {}});
+  platform::Window w = os.createWindow({0, "BenchWindow", "", 0, 0, 0, 0, 0, {}});
+  auto openAndPlay = [&](const std::string& path) {
+    platform::MciOpenParams o;
+    o.elementName = path.c_str();
+    os.mciSendCommand(0, platform::MCI_OPEN, platform::MCI_OPEN_ELEMENT, &o);
+    platform::MciPlayParams p;
+    p.callback = w.value;
+    os.mciSendCommand(o.deviceId, platform::MCI_PLAY, platform::MCI_NOTIFY, &p);
+    return o.deviceId;
+  };
+  platform::DeviceId device = openAndPlay(folder + "/u8-mono-odd.wav");
+  for (int i = 0; i < env.runs; ++i) {
+    platform::Message m;
+    while (os.getMessage(m) > 0 && m.message != platform::MM_MCINOTIFY) {
+    }
+    auto t = Clock::now();
+    os.mciSendCommand(device, platform::MCI_CLOSE, 0, nullptr);
+    device = openAndPlay(folder + "/u8-mono-odd.wav");
+    f.samples.push_back(msSince(t));
+  }
+  os.mciSendCommand(device, platform::MCI_CLOSE, 0, nullptr);
+  return f;
+}
+
+}  // namespace bench

@@ -1,0 +1,32 @@
+// The figures of the desktop build, each measured the same way for the peers
+// that are installed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Figure {
+  std::string name;
+  std::string unit;
+  std::vector<double> samples;
+  double median() const;
+};
+
+struct Environment {
+  std::string display;
+  std::string bus;
+  std::string folder;  // scratch space
+  int runs = 5;
+  int cpuSeconds = 10;
+  int lengthFiles = 1000;
+};
+
+Figure startToRegistration(const Environment& env);
+Figure idleMemory(const Environment& env);
+std::vector<Figure> playingMemoryAndCpu(const Environment& env);
+std::vector<Figure> lengthsPerSecond(const Environment& env);
+Figure trackChange(const Environment& env);
+
+}  // namespace bench
