@@ -15,28 +15,42 @@ TEST(LengthMilliseconds, ReadsLengthTextsAndNothingElse) {
   for (const auto& [text, ms] : cases) EXPECT_EQ(sonvel::lengthMilliseconds(text), ms) << text;
 }
 
-TEST(StatusOf, StateTrackAndListFromThePlayerState) {
+TEST(StatusOf, StateTrackListAndTheCommandsThatWouldAct) {
   sonvel::PlayerState s;
   s.AFILES = {"/m/One_Song.mp3", "/m/Two.wav"};
   s.ADURATION = {"0'03", "1'10"};
   s.NCURITEM = 2;
-  const std::pair<const char*, State> states[] = {{"STOP", State::Stopped},
-                                                  {"PLAY", State::Playing},
-                                                  {"PREVNEXT", State::Playing},
-                                                  {"PAUSE", State::Paused}};
-  for (const auto& [command, expected] : states) {
-    s.CCOMMAND = command;
+  struct Case {
+    const char* command;
+    State state;
+    bool play, pause, stop, skip;
+  };
+  const Case cases[] = {
+      {"STOP", State::Stopped, true, false, false, false},
+      {"PLAY", State::Playing, false, true, true, true},
+      {"PREVNEXT", State::Playing, false, false, true, true},  // a tray click does nothing there
+      {"PAUSE", State::Paused, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    s.CCOMMAND = c.command;
     PlayerStatus status = sonvel::statusOf(s, platform::PathStyle::Posix);
-    EXPECT_EQ(status.state, expected) << command;
+    EXPECT_EQ(status.state, c.state) << c.command;
     EXPECT_EQ(status.label, "Two (1'10)");
     EXPECT_EQ(status.path, "/m/Two.wav");
     EXPECT_EQ(status.lengthMs, 70000);
     EXPECT_TRUE(status.hasList);
+    EXPECT_EQ(status.canPlay, c.play) << c.command;
+    EXPECT_EQ(status.canPause, c.pause) << c.command;
+    EXPECT_EQ(status.canStop, c.stop) << c.command;
+    EXPECT_EQ(status.canGoNext, c.skip) << c.command;
+    EXPECT_EQ(status.canGoPrevious, c.skip) << c.command;
   }
   PlayerStatus empty = sonvel::statusOf(sonvel::PlayerState{}, platform::PathStyle::Posix);
   EXPECT_FALSE(empty.hasList);
   EXPECT_EQ(empty.path, "");
   EXPECT_EQ(empty.state, State::Stopped);
+  EXPECT_TRUE(empty.canPlay) << "play asks for files, as the tray click does";
+  EXPECT_FALSE(empty.canGoNext);
 }
 
 }  // namespace
