@@ -1,0 +1,59 @@
+// The player's answer to WM_APPCOMMAND: TRUE for the media commands it takes, so
+// the system hands them to no other program; 0 for the rest, which the default
+// processing may pass on (volume keys and the like).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/program.h"
+#include "platform/constants.h"
+#include "platform/sim/media_file.h"
+#include "platform/sim/sim_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+platform::LParam lParamOf(std::uint32_t command, std::uint32_t deviceBits = 0) {
+  return static_cast<platform::LParam>((command | deviceBits) << 16);
+}
+
+TEST(MediaCommandAnswer, TrueForTheSixCommandsWhateverTheDeviceElseZero) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("sonvel-media-commands-" + std::to_string(::getpid()));
+  fs::create_directories(folder / "prog");
+  sim::writeMediaFile((folder / "One.mp3").string(), 3000);
+  sim::SimPlatform sim;
+  platform::install(&sim);
+  const auto id =
+      sim.start({(folder / "prog" / "sonvel").string(), {(folder / "One.mp3").string()}, {}, {}},
+                sonvel::startProgram);
+  ASSERT_TRUE(sim.running(id));
+  const platform::Window main = sim.lastPlayerStatus().value().window;
+  ASSERT_TRUE(sim.isWindow(main));
+
+  constexpr std::uint32_t kMouse = 0x8000;  // FAPPCOMMAND_MOUSE
+  const std::pair<platform::LParam, platform::LResult> cases[] = {
+      {lParamOf(platform::APPCOMMAND_MEDIA_PLAY), 1},
+      {lParamOf(platform::APPCOMMAND_MEDIA_PAUSE), 1},
+      {lParamOf(platform::APPCOMMAND_MEDIA_PLAY_PAUSE, kMouse), 1},
+      {lParamOf(platform::APPCOMMAND_MEDIA_NEXTTRACK), 1},
+      {lParamOf(platform::APPCOMMAND_MEDIA_PREVIOUSTRACK), 1},
+      {lParamOf(platform::APPCOMMAND_MEDIA_STOP), 1},
+      {lParamOf(10), 0},  // APPCOMMAND_VOLUME_UP
+      {lParamOf(8), 0},   // APPCOMMAND_VOLUME_MUTE
+      {0, 0},
+  };
+  for (const auto& [lParam, answer] : cases) {
+    EXPECT_EQ(sim.sendMessage(main, platform::WM_APPCOMMAND, main.value, lParam), answer)
+        << std::hex << lParam;
+    sim.settle();
+    EXPECT_TRUE(sim.running(id));
+  }
+  sim.drop(id);
+  platform::install(nullptr);
+  fs::remove_all(folder);
+}
+
+}  // namespace
