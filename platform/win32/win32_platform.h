@@ -139,6 +139,9 @@ class Win32Platform final : public platform::Platform {
   platform::LocalTime localTime() override;
   [[noreturn]] void exitProcess(int code) override;
 
+  // The player's window takes the keyboard's media keys.
+  void playerStatus(const platform::PlayerStatus& status) override;
+
  private:
   std::vector<void*> locks_;  // named mutexes, held open for the process's life
 };

@@ -1,6 +1,7 @@
 // Window classes, windows and the message queue.
 #include <unordered_map>
 
+#include "platform/win32/media_keys.h"
 #include "platform/win32/system.h"
 #include "platform/win32/win32_platform.h"
 
@@ -19,6 +20,13 @@ LRESULT CALLBACK formWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   const auto atom = static_cast<ATOM>(GetClassWord(h, GCW_ATOM));
   const auto found = classProcs().find(atom);
   if (found == classProcs().end() || !found->second) return DefWindowProcA(h, message, wp, lp);
+  // A media key reaches the window as the media command the system would send.
+  if (message == WM_HOTKEY) {
+    if (const auto command = mediaCommandOfHotKey(wp)) {
+      const auto lParam = static_cast<LPARAM>(MAKELPARAM(0, *command | FAPPCOMMAND_KEY));
+      return found->second(window(h), WM_APPCOMMAND, reinterpret_cast<WPARAM>(h), lParam);
+    }
+  }
   return found->second(window(h), message, wp, lp);
 }
 

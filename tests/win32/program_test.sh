@@ -3,7 +3,8 @@
 # sonvel.exe under Wine, driven from outside the way a user and the system do:
 # start with files and hear it play, pause and resume from the tray, the next
 # track from the tray menu, a second instance, the exit writing mru.ini,
-# the restart restoring it, the end of the list, an MP3 and the menu's exit.
+# the restart restoring it, the end of the list, an MP3 and the menu's exit,
+# a file that cannot be opened, media keys, and the end of the user's session.
 set -euo pipefail
 if [ -z "${SONVEL_WINE_SESSION:-}" ]; then
   exec bash "$(dirname "$0")/session.sh" bash "$0" "$@"
@@ -33,6 +34,7 @@ w() { timeout --kill-after=5 60 wine "$@"; }
 drive() { w 'C:\Sonvel\drive.exe' "$@" || fail "drive $*"; }
 
 start_player() {  # ARGS...: sonvel.exe in the background
+  hush
   timeout --kill-after=5 120 wine 'C:\Sonvel\sonvel.exe' "$@" &
   player_pid=$!
   drive wait Form_1
@@ -44,18 +46,34 @@ expect_exit_zero() {  # waits for the player's end: it must be exit code 0
   [ "$rc" = 0 ] || fail "exit code $rc ($1)"
 }
 
-# Loudest sample of what the sound server plays during about half a second.
-peak() {
-  timeout 0.6 parec -d sonvel_null.monitor --raw --format=s16le --channels=1 --rate=8000 \
-    >"$work/sound.raw" 2>/dev/null || true
-  od -An -v -td2 "$work/sound.raw" |
-    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}'
+# What the sound server plays is recorded from the start; each check looks at
+# what arrived since the previous one, so no check waits for a recorder.
+parec -d sonvel_null.monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=50 \
+  >"$work/sound.raw" 2>/dev/null &
+recorder_pid=$!
+trap 'kill "$recorder_pid" 2>/dev/null || true' EXIT
+heard=0
+hush() { heard=$(stat -c %s "$work/sound.raw"); }  # forget what was played so far
+sounding() {  # true when the last half second held sound
+  sleep 0.5
+  local size
+  size=$(stat -c %s "$work/sound.raw")
+  local loudest
+  loudest=$(tail -c +$((heard + 1)) "$work/sound.raw" | head -c $((size - heard)) | od -An -v -td2 |
+    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}')
+  heard=$size
+  [ "$loudest" -gt 1000 ]
 }
-sounding() { [ "$(peak)" -gt 1000 ]; }
-wait_sound() {  # until the sink plays sound (on) or is silent (off)
-  for _ in $(seq 40); do
-    if [ "$1" = on ] && sounding; then return 0; fi
-    if [ "$1" = off ] && ! sounding; then return 0; fi
+wait_sound() {  # until the sink plays sound (on) or is silent for a second (off)
+  local quiet=0
+  for _ in $(seq 60); do
+    if sounding; then
+      [ "$1" = on ] && return 0
+      quiet=0
+    else
+      quiet=$((quiet + 1))
+      [ "$1" = off ] && [ "$quiet" -ge 2 ] && return 0
+    fi
   done
   fail "sound never turned $1 ($2)"
 }
@@ -75,8 +93,8 @@ done
 step "tones"
 drive tone 'C:\Music\Song One.wav' 225000
 drive tone 'C:\Music\Two.wav' 7000
-drive tone 'C:\Music\Short A.wav' 1500
-drive tone 'C:\Music\Short B.wav' 1500
+drive tone 'C:\Music\Short A.wav' 2500
+drive tone 'C:\Music\Short B.wav' 2500
 
 step "start with two files: the first plays"
 start_player 'C:\Music\Song One.wav' 'C:\Music\Two.wav'
@@ -137,11 +155,11 @@ start_player 'C:\Music\Short A.wav' 'C:\Music\Short B.wav'
 wait_sound on "short tracks"
 wait_sound off "end of the list"
 # Stopped, not between two tracks: it stays silent longer than a track lasts.
-for _ in 1 2 3 4; do ! sounding || fail "still playing after the end of the list"; done
+for _ in 1 2 3 4 5 6; do ! sounding || fail "still playing after the end of the list"; done
 drive close Form_1
 expect_exit_zero "after the end of the list"
 grep -q $'^Item=2\r$' "$ini" || fail "the last track is not the current one"
-grep -qF "Duration=A  18C   40'01C   40'01"$'\r' "$ini" || fail "short lengths"
+grep -qF "Duration=A  18C   40'02C   40'02"$'\r' "$ini" || fail "short lengths"
 
 step "an MP3 opens by its extension, plays, and its length is measured; menu Exit"
 drive tone 'C:\Music\Tone.wav' 3500
@@ -154,6 +172,7 @@ grep -qF "Duration=A   9C   40'03"$'\r' "$ini" || fail "MP3 length"
 
 step "a file the media window cannot open: its error box, length 0'00, nothing plays"
 echo "not a sound" >"$music/Bad.wav"
+hush
 timeout --kill-after=5 120 wine 'C:\Sonvel\sonvel.exe' 'C:\Music\Bad.wav' 'C:\Music\Two.wav' &
 player_pid=$!
 drive dismiss "MCI Error"
@@ -162,5 +181,22 @@ for _ in 1 2 3; do ! sounding || fail "a track plays after a failed start"; done
 drive close Form_1
 expect_exit_zero "after a failed start"
 grep -qF "Duration=A  18C   40'00C   40'07"$'\r' "$ini" || fail "lengths with a bad file"
+
+step "media keys and commands: the keyboard's play/pause key, then next and stop"
+start_player 'C:\Music\Song One.wav' 'C:\Music\Two.wav'
+wait_sound on "first track"
+xdotool key XF86AudioPlay || fail "xdotool"
+wait_sound off "the play/pause key pauses"
+xdotool key XF86AudioPlay || fail "xdotool"
+wait_sound on "the play/pause key resumes"
+drive appcommand Form_1 11
+wait_sound on "next track"
+drive appcommand Form_1 13
+wait_sound off "stop"
+
+step "the end of the session saves the playlist and ends with 0"
+drive endsession Form_1
+expect_exit_zero "end of the session"
+grep -q $'^Item=2\r$' "$ini" || fail "the current track after next"
 
 echo "PASS"
