@@ -46,7 +46,8 @@ desktop_test::SniHost& host() {
 
 // A copy of the program in a folder of its own (its mru.ini lives there).
 std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name,
-                                 const QStringList& files, const std::string& sink) {
+                                 const QStringList& files, const std::string& sink,
+                                 Clock::time_point* started = nullptr) {
   fs::path folder = fs::path(env.folder) / name;
   fs::remove_all(folder);
   fs::create_directories(folder / "run");
@@ -61,6 +62,8 @@ std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name
   e.insert("SONVEL_AUDIO_SINK", QString::fromStdString(sink));
   p->setProcessEnvironment(e);
   p->setWorkingDirectory(QString::fromStdString(folder.string()));
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (started) *started = Clock::now();
   p->start(QString::fromStdString((folder / "sonvel").string()), files);
   p->waitForStarted(5000);
   return p;
@@ -116,8 +119,8 @@ Figure startToRegistration(const Environment& env) {
   Figure f{"exec -> StatusNotifierItem registered", "ms", {}};
   for (int i = 0; i < env.runs; ++i) {
     int known = static_cast<int>(host().items().size());
-    auto t = Clock::now();
-    auto p = launch(env, "start", {}, "fakesink");
+    Clock::time_point t;
+    auto p = launch(env, "start", {}, "fakesink", &t);
     if (waitForItem(known)) f.samples.push_back(msSince(t));
     end(*p);
   }

@@ -70,6 +70,7 @@ struct DesktopPlatform::Impl {
   std::array<std::uint8_t, 256> keys{};
   Window active, focus;
   std::vector<Window> topLevel;  // in the order they were made
+  bool endingWithoutTray = false;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -95,6 +96,7 @@ void DesktopPlatform::setTrayWaitMs(int ms) { impl_->tray.setWaitMs(ms); }
 
 void DesktopPlatform::closeMainWindowOnSignals() {
   auto closeMain = [this] {
+    if (impl_->endingWithoutTray) exitProcess(1);  // nothing was started yet
     Window main = impl_->tray.window();
     for (Window w : impl_->topLevel)
       if (!main && isWindow(w)) main = w;
@@ -386,6 +388,7 @@ bool DesktopPlatform::shellNotifyIcon(platform::TrayAction action,
             "Start a panel with a notification area, or a StatusNotifierItem host, and then "
             "start Sonvel again.";
         std::cerr << "sonvel: " << text << std::endl;
+        impl_->endingWithoutTray = true;
         desktop::messageBox(text, "Sonvel", platform::MB_ICONWARNING);
         exitProcess(1);
       }

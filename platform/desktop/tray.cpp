@@ -2,7 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QIcon>
@@ -16,13 +17,18 @@
 
 namespace desktop {
 
+// One round trip: a watcher that is not there answers with an error at once.
 bool statusNotifierHostPresent() {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !bus.interface()) return false;
+  if (!bus.isConnected()) return false;
   const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-  if (!bus.interface()->isServiceRegistered(watcher)) return false;
-  QDBusInterface props(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
-  return props.property("IsStatusNotifierHostRegistered").toBool();
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      watcher, QStringLiteral("/StatusNotifierWatcher"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get.setArguments({watcher, QStringLiteral("IsStatusNotifierHostRegistered")});
+  QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 Tray::Tray(Poster post, MenuTable& menus) : post_(std::move(post)), menus_(menus) {
@@ -31,15 +37,23 @@ Tray::Tray(Poster post, MenuTable& menus) : post_(std::move(post)), menus_(menus
 
 Tray::~Tray() { delete icon_; }
 
+// A StatusNotifierItem host answers on the session bus; otherwise Qt looks for
+// an XEmbed tray. The first answer also tells which road Qt takes, since Qt
+// makes the same test once per process.
+bool Tray::trayPresent() {
+  statusNotifier_ = statusNotifierHostPresent();
+  return statusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 // Waits in a local loop (our queue is not served; nothing is queued this early).
 bool Tray::waitForTray() {
-  if (QSystemTrayIcon::isSystemTrayAvailable()) return true;
+  if (icon_ || trayPresent()) return true;
   QDeadlineTimer deadline(waitMs_);
   while (!deadline.hasExpired()) {
     QEventLoop loop;
     QTimer::singleShot(250, &loop, &QEventLoop::quit);
     loop.exec();
-    if (QSystemTrayIcon::isSystemTrayAvailable()) return true;
+    if (trayPresent()) return true;
   }
   return false;
 }
@@ -47,8 +61,6 @@ bool Tray::waitForTray() {
 bool Tray::add(const platform::TrayIconData& data, const QIcon& icon) {
   if (icon_ || !data.window) return false;
   if (!waitForTray()) return false;
-  // Qt picks the StatusNotifierItem road by this same test, once per process.
-  statusNotifier_ = statusNotifierHostPresent();
   window_ = data.window;
   id_ = data.id;
   callback_ = data.callbackMessage;

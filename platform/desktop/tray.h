@@ -35,6 +35,7 @@ class Tray {
   void setWaitMs(int ms) { waitMs_ = ms; }
 
  private:
+  bool trayPresent();
   void mouse(std::uint32_t down, std::uint32_t up);
   void offerMenu();
   void mirrorMenu();

@@ -8,7 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QTimer>
 
 namespace desktop_test {
 
@@ -100,10 +100,11 @@ bool SniHost::handleMessage(const QDBusMessage& m, const QDBusConnection& connec
 
 bool SniHost::waitFor(const std::function<bool()>& done, int boundMs) {
   QDeadlineTimer deadline(boundMs);
+  QTimer tick;  // looks again every few milliseconds; a D-Bus call wakes it at once
+  tick.start(5);
   while (!done()) {
     if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
