@@ -12,6 +12,7 @@
 #include "platform/desktop/media/file_bytes.h"
 #include "platform/desktop/media/gst_setup.h"
 #include "platform/desktop/media/midi_length.h"
+#include "platform/desktop/media/mp3_length.h"
 #include "platform/desktop/media/pcm_source.h"
 #include "platform/desktop/media/wav_header.h"
 
@@ -25,6 +26,14 @@ constexpr std::uint32_t kTo = 0x0008;
 constexpr GstClockTime kPrerollLimit = 15 * GST_SECOND;
 constexpr int kPlaybinAudioOnly = 0x00000002;
 constexpr double kMidiGain = 0.8;  // fluidsynth's own 0.2 is barely audible
+
+bool hasElement(const char* name) {
+  GstElementFactory* factory = gst_element_factory_find(name);
+  if (factory) gst_object_unref(factory);
+  return factory != nullptr;
+}
+
+bool mp3Frames(const std::string& path) { return mp3FileLengthMs(path).value_or(0) > 0; }
 
 bool isFile(const std::string& path) {
   struct stat st {};
@@ -42,6 +51,22 @@ void setUpElement(GstElement*, GstElement* element, gpointer) {
   if (!factory) return;
   const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
   if (g_strcmp0(name, "fluiddec") == 0) setUpSynthesizer(element);
+}
+
+// Fewer wake-ups while playing: a deeper output buffer than the defaults
+// (200 ms in 10 ms periods), still short enough for pause to answer at once.
+void setUpOutput(GstBin*, GstElement* element, gpointer) {
+  GObjectClass* cls = G_OBJECT_GET_CLASS(element);
+  if (g_object_class_find_property(cls, "buffer-time") &&
+      g_object_class_find_property(cls, "latency-time"))
+    g_object_set(element, "buffer-time", static_cast<gint64>(400000), "latency-time",
+                 static_cast<gint64>(40000), nullptr);
+}
+
+GstElement* fileSource(const std::string& path) {
+  GstElement* src = gst_element_factory_make("filesrc", nullptr);
+  if (src) g_object_set(src, "location", path.c_str(), nullptr);
+  return src;
 }
 
 // The whole (re-timed) file in one buffer: MIDI files are small.
@@ -222,6 +247,13 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     }
     d->pipeline = pipelineOf({d->pcm->element(), gst_element_factory_make("audioconvert", nullptr),
                               gst_element_factory_make("audioresample", nullptr), sink});
+  } else if (kind == MediaKind::Mp3 && mp3Frames(path) && hasElement("mpg123audiodec") &&
+             hasElement("mpegaudioparse")) {
+    // MPEG audio straight to its decoder: no type finding, no playbin.
+    d->pipeline = pipelineOf({fileSource(path), gst_element_factory_make("mpegaudioparse", nullptr),
+                              gst_element_factory_make("mpg123audiodec", nullptr),
+                              gst_element_factory_make("audioconvert", nullptr),
+                              gst_element_factory_make("audioresample", nullptr), sink});
   } else if (midi) {
     GstElement* fluid = gst_element_factory_make("fluiddec", nullptr);
     if (fluid) setUpSynthesizer(fluid);
@@ -244,6 +276,8 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     return platform::MCIERR_CANNOT_LOAD_DRIVER;
   }
   gst_object_ref_sink(d->pipeline);
+  g_signal_connect(d->pipeline, "deep-element-added", G_CALLBACK(setUpOutput), nullptr);
+  setUpOutput(nullptr, sink, nullptr);
   GstBus* bus = gst_element_get_bus(d->pipeline);
   gst_bus_set_sync_handler(bus, &Device::onBus, d.get(), nullptr);
   gst_object_unref(bus);

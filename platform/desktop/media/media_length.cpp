@@ -4,6 +4,7 @@
 #include <gst/pbutils/pbutils.h>
 #include <sys/stat.h>
 
+#include "platform/desktop/media/asf_length.h"
 #include "platform/desktop/media/extensions.h"
 #include "platform/desktop/media/gst_setup.h"
 #include "platform/desktop/media/midi_length.h"
@@ -54,6 +55,7 @@ std::int64_t mediaLengthMs(const std::string& path) {
       if (auto ms = mp3FileLengthMs(path)) return *ms;
       return discoveredLengthMs(path);
     case MediaKind::Wma:
+      if (auto ms = asfFileLengthMs(path)) return *ms;
       return discoveredLengthMs(path);
     case MediaKind::None:
       break;
