@@ -9,7 +9,8 @@
 //   drive endsession CLASS       the end of the user's session
 //   drive appcommand CLASS N     a media command (WM_APPCOMMAND)
 //   drive tone FILE MILLISECONDS a WAV file of a tone, for the program to play
-//   drive dismiss TITLE          presses OK in the message box of that title
+//   drive dismiss TEXT           presses OK in the box whose title holds TEXT
+//   drive choose TITLE TEXT...   types each TEXT into the file dialog of that title, and OK
 //   drive windows -              lists the top-level windows (when a test fails)
 //
 // Exit code 0 on success, 1 on failure, 2 on wrong use. Every wait gives up
@@ -46,6 +47,30 @@ HWND openMenu() {
   return menu && IsWindowVisible(menu) ? menu : nullptr;
 }
 
+struct BoxSearch {
+  const char* text;
+  HWND found;
+};
+
+BOOL CALLBACK matchBox(HWND w, LPARAM search) {
+  auto& s = *reinterpret_cast<BoxSearch*>(search);
+  char cls[16] = {}, title[256] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  GetWindowTextA(w, title, sizeof title);
+  if (std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && std::strstr(title, s.text)) {
+    s.found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A dialog box whose title holds `text` (titles differ a little between systems).
+HWND findBox(const char* text) {
+  BoxSearch search{text, nullptr};
+  EnumWindows(matchBox, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 BOOL CALLBACK listWindow(HWND w, LPARAM) {
   char cls[128] = {}, title[256] = {};
   GetClassNameA(w, cls, sizeof cls);
@@ -77,10 +102,27 @@ int main(int argc, char** argv) {
     EnumWindows(listWindow, 0);
     return 0;
   }
+  if (command == "choose" && argc >= 4) {
+    HWND dialog = nullptr;
+    if (!waitFor([&] { return (dialog = FindWindowA("#32770", argv[2])) != nullptr; }))
+      return fail("no such dialog");
+    // Each text goes into the file name box (cmb13, or edt1 in the old style)
+    // and is confirmed: a folder opens it, names choose the files.
+    for (int i = 3; i < argc; ++i) {
+      const int box = GetDlgItem(dialog, 0x47C) ? 0x47C : 0x480;
+      if (!SetDlgItemTextA(dialog, box, argv[i])) return fail("no file name box");
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      if (i + 1 < argc && !waitFor([&] {
+            char text[8] = {};
+            return !IsWindow(dialog) || GetDlgItemTextA(dialog, box, text, sizeof text) == 0;
+          }))
+        return fail("the folder did not open");
+    }
+    return waitFor([&] { return !IsWindow(dialog); }) ? 0 : fail("the dialog stays");
+  }
   if (command == "dismiss") {
     HWND box = nullptr;
-    if (!waitFor([&] { return (box = FindWindowA("#32770", argv[2])) != nullptr; }))
-      return fail("no such box");
+    if (!waitFor([&] { return (box = findBox(argv[2])) != nullptr; })) return fail("no such box");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return waitFor([&] { return !IsWindow(box); }) ? 0 : fail("the box stays");
   }

@@ -4,7 +4,8 @@
 # start with files and hear it play, pause and resume from the tray, the next
 # track from the tray menu, a second instance, the exit writing mru.ini,
 # the restart restoring it, the end of the list, an MP3 and the menu's exit,
-# a file that cannot be opened, media keys, and the end of the user's session.
+# a file that cannot be opened, media keys, the end of the user's session, the
+# file dialog and the about box.
 set -euo pipefail
 if [ -z "${SONVEL_WINE_SESSION:-}" ]; then
   exec bash "$(dirname "$0")/session.sh" bash "$0" "$@"
@@ -198,5 +199,28 @@ step "the end of the session saves the playlist and ends with 0"
 drive endsession Form_1
 expect_exit_zero "end of the session"
 grep -q $'^Item=2\r$' "$ini" || fail "the current track after next"
+
+step "no playable argument: a tray click opens the file dialog; the picked files, sorted, play"
+mkdir -p "$music/Pick"
+for name in b a C; do drive tone "C:\\Music\\Pick\\$name.wav" 20000; done
+start_player 'C:\Music\Missing.wav'
+drive tray Form_1 left
+drive choose "Select a File(s)" 'C:\Music\Pick' '"b.wav" "a.wav" "C.wav"'
+wait_sound on "picked files"
+
+step "the about box comes and goes while the track plays; exit from the menu"
+drive menu Form_1 b
+drive dismiss "About"
+wait_sound on "after the about box"
+drive menu Form_1 x
+expect_exit_zero "menu Exit after Open"
+crlf_file '[MRU]' \
+  'Files=A  72C  19C:\Music\Pick\C.wavC  19C:\Music\Pick\a.wavC  19C:\Music\Pick\b.wav' \
+  "Duration=A  27C   40'20C   40'20C   40'20" \
+  'Folder=C:\MUSIC\PICK' \
+  'Item=1' \
+  '[Options]' \
+  'Shuffle=F' >"$expected"
+cmp -s "$expected" "$ini" || { od -c "$expected" | head -20 >&2; fail "mru.ini after Open differs"; }
 
 echo "PASS"
