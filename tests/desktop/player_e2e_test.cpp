@@ -68,7 +68,7 @@ class PlayerTest : public ::testing::Test {
     env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(session->busAddress()));
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
-    env.insert("SONVEL_TRAY_WAIT_MS", "3000");
+    env.insert("SONVEL_TRAY_WAIT_MS", QString::fromStdString(trayWaitMs));
     env.insert("SONVEL_AUDIO_SINK",
                QString::fromStdString("audioconvert ! audioresample ! audio/x-raw,format=S16LE,"
                                       "channels=1,rate=" +
@@ -152,6 +152,7 @@ class PlayerTest : public ::testing::Test {
   }
 
   fs::path folder;
+  std::string trayWaitMs = "3000";
   std::unique_ptr<SniHost> host;
   std::vector<std::unique_ptr<QProcess>> players;
 };
@@ -337,6 +338,79 @@ TEST_F(PlayerTest, TerminationWhilePlayingSavesTheCurrentItemAndExitsWithZero) {
 
 namespace desktop_test {
 namespace {
+
+// An XEmbed tray (tint2): Qt embeds the icon itself and pops nothing of its own
+// on a right click; the program's menu comes from its right press, once.
+class XEmbedTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    if (IsSkipped()) return;
+    for (const char* tool : {"tint2", "xprop", "xdotool"})
+      if (!haveTool(tool)) GTEST_SKIP() << tool << " is needed for the XEmbed tray";
+    host.reset();  // no StatusNotifierItem host: Qt takes the XEmbed road
+    QDBusConnection::sessionBus().unregisterService(
+        QStringLiteral("org.kde.StatusNotifierWatcher"));
+    QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+    // tint2 starts only on a root window that tells desktops and work area.
+    std::string xprop = "DISPLAY=" + session->display() + " xprop -root -f ";
+    run(xprop + "_NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
+    run(xprop + "_NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0");
+    run(xprop + "_NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1024, 768'");
+    std::ofstream(folder / "tint2rc") << "panel_items = S\npanel_size = 100% 30\n"
+                                         "panel_position = bottom center horizontal\n"
+                                         "systray_icon_size = 24\n";
+    tray = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(session->display()));
+    tray->setProcessEnvironment(env);
+    tray->start("tint2", {"-c", QString::fromStdString((folder / "tint2rc").string())});
+    ASSERT_TRUE(tray->waitForStarted(5000));
+  }
+  void TearDown() override {
+    PlayerTest::TearDown();
+    if (tray) {
+      tray->kill();  // by its own process id
+      tray->waitForFinished(3000);
+    }
+  }
+  int visibleWindows() {
+    std::string count = "DISPLAY=" + session->display() +
+                        " xdotool search --onlyvisible --class sonvel 2>/dev/null | wc -l";
+    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(count.c_str(), "r"), &::pclose);
+    int n = -1;
+    if (out && std::fscanf(out.get(), "%d", &n) != 1) n = -1;
+    return n;
+  }
+  bool xdo(const std::string& args) {
+    return run("export DISPLAY=" + session->display() + "; xdotool " + args);
+  }
+  std::unique_ptr<QProcess> tray;
+  SniHost waiter{QDBusConnection::sessionBus()};  // only its waiting is used
+};
+
+TEST_F(XEmbedTest, RightClickShowsTheMenuOnceAndLeftClickPlays) {
+  auto a = tone("tray.wav", 440, 1.0);
+  trayWaitMs = "40000";  // tint2 takes about 15 s to start here
+  QProcess& p = startPlayer({a});
+  ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() == 1; }, 60000));  // the icon
+  const std::string icon = "$(xdotool search --onlyvisible --class sonvel | head -1)";
+  ASSERT_TRUE(waiter.waitFor([&] { return !sound().empty(); }));
+  ASSERT_TRUE(xdo("mousemove --window " + icon + " 8 8 click 3"));
+  ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() >= 2; }));
+  EXPECT_EQ(visibleWindows(), 2);  // the icon and one menu
+  ASSERT_TRUE(xdo("key Escape"));
+  ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() == 1; }));
+  // The track has ended; a left press plays it again.
+  ASSERT_TRUE(waiter.waitFor([&] { return sound().size() >= 0.95 * kCaptureRate; }));
+  ASSERT_TRUE(xdo("mousemove --window " + icon + " 8 8 click 1"));
+  ASSERT_TRUE(waiter.waitFor([&] { return sound().size() >= 1.9 * kCaptureRate; }));
+  EXPECT_EQ(tonesHeard(), (std::vector<int>{440}));
+  p.terminate();
+  ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(p.exitCode(), 0);
+}
+
 TEST(PlayerWithoutDisplay, SaysSoAndEndsWithAnError) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
