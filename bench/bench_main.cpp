@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   for (const auto& f : bench::playingMemoryAndCpu(env)) print(f);
   for (const auto& f : bench::lengthsPerSecond(env)) print(f);
   print(bench::trackChange(env));
+  print(bench::startToXEmbedIcon(env));
   std::filesystem::remove_all(env.folder);
   return 0;
 }

@@ -236,4 +236,49 @@ Figure trackChange(const Environment& env) {
   return f;
 }
 
+namespace {
+int visibleSonvelWindows(const Environment& env) {
+  std::string count =
+      "DISPLAY=" + env.display + " xdotool search --onlyvisible --class sonvel 2>/dev/null | wc -l";
+  std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(count.c_str(), "r"), &::pclose);
+  int n = 0;
+  if (out && std::fscanf(out.get(), "%d", &n) != 1) n = 0;
+  return n;
+}
+}  // namespace
+
+Figure startToXEmbedIcon(const Environment& env) {
+  Figure f{"exec -> tray icon embedded (XEmbed, tint2)", "ms", {}};
+  if (!desktop_test::haveTool("tint2") || !desktop_test::haveTool("xdotool")) return f;
+  QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+  std::string xprop = "DISPLAY=" + env.display + " xprop -root -f ";
+  desktop_test::run(xprop + "_NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
+  desktop_test::run(xprop + "_NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0");
+  desktop_test::run(xprop + "_NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1024, 768'");
+  std::string rc = env.folder + "/tint2rc";
+  std::ofstream(rc) << "panel_items = S\npanel_size = 100% 30\nsystray_icon_size = 24\n";
+  QProcess tray;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("DISPLAY", QString::fromStdString(env.display));
+  tray.setProcessEnvironment(e);
+  tray.start("tint2", {"-c", QString::fromStdString(rc)});
+  // A first start waits for the tray to come up (about 15 s without a window manager).
+  {
+    auto p = launch(env, "xembed", {}, "fakesink");
+    host().waitFor([&] { return visibleSonvelWindows(env) > 0; }, 60000);
+    end(*p);
+  }
+  for (int i = 0; i < env.runs; ++i) {
+    Clock::time_point t;
+    auto p = launch(env, "xembed", {}, "fakesink", &t);
+    if (host().waitFor([&] { return visibleSonvelWindows(env) > 0; }, 20000))
+      f.samples.push_back(msSince(t));
+    end(*p);
+    host().waitFor([&] { return visibleSonvelWindows(env) == 0; }, 5000);
+  }
+  tray.kill();  // by its own process id
+  tray.waitForFinished(3000);
+  return f;
+}
+
 }  // namespace bench

@@ -28,5 +28,7 @@ Figure idleMemory(const Environment& env);
 std::vector<Figure> playingMemoryAndCpu(const Environment& env);
 std::vector<Figure> lengthsPerSecond(const Environment& env);
 Figure trackChange(const Environment& env);
+// Starts tint2 (and leaves the StatusNotifierItem host): run it last.
+Figure startToXEmbedIcon(const Environment& env);
 
 }  // namespace bench
