@@ -254,7 +254,8 @@ bool MenuTable::setBitmaps(platform::Menu m, std::uint32_t id, std::uint32_t fla
 
 std::optional<std::uint32_t> MenuTable::track(platform::Menu m, int x, int y) {
   Record* r = record(m);
-  if (!r || !r->menu) return std::nullopt;
+  // One popup menu at a time, as on Windows: a second track while one is shown fails.
+  if (!r || !r->menu || tracking_ > 0) return std::nullopt;
   QPointer<QMenu> menu = r->menu;
   ++tracking_;
   QAction* chosen = menu->exec(QPoint(x, y));

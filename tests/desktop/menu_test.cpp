@@ -100,6 +100,20 @@ TEST_F(MenuTrackTest, TheChosenItemArrivesAsAPostedCommand) {
   EXPECT_EQ(msg.wParam, 42u);
 }
 
+TEST_F(MenuTrackTest, ASecondTrackWhileAMenuIsShownFails) {
+  Menu m = os.createPopupMenu();
+  os.appendMenu(m, platform::MF_STRING, 1, std::string("Only"));
+  bool second = true;
+  onMessage = [&](const platform::Message& msg) {
+    if (msg.message != platform::WM_USER) return;
+    second = os.trackPopupMenu(m, 0, 5, 5, window);
+    os.endMenu();
+  };
+  os.postMessage(window, platform::WM_USER, 0, 0);
+  EXPECT_TRUE(os.trackPopupMenu(m, 0, 5, 5, window));
+  EXPECT_FALSE(second);
+}
+
 TEST_F(MenuTrackTest, AMenuDestroyedWhileShownStaysUntilTheTrackReturns) {
   Menu m = os.createPopupMenu();
   os.appendMenu(m, platform::MF_STRING, 1, std::string("Only"));
