@@ -15,6 +15,7 @@
 #include "platform/constants.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/desktop/media/media_length.h"
+#include "tests/desktop/desktop_session.h"
 #include "tests/desktop/media_files.h"
 #include "tests/desktop/sni_host.h"
 
@@ -54,6 +55,7 @@ std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name
   fs::permissions(folder / "run", fs::perms::owner_all);
   fs::copy_file(SONVEL_EXE, folder / "sonvel");
   auto p = std::make_unique<QProcess>();
+  desktop_test::endWithParent(*p);
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.insert("DISPLAY", QString::fromStdString(env.display));
   e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(env.bus));
@@ -258,6 +260,7 @@ Figure startToXEmbedIcon(const Environment& env) {
   std::string rc = env.folder + "/tint2rc";
   std::ofstream(rc) << "panel_items = S\npanel_size = 100% 30\nsystray_icon_size = 24\n";
   QProcess tray;
+  desktop_test::endWithParent(tray);
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.insert("DISPLAY", QString::fromStdString(env.display));
   tray.setProcessEnvironment(e);

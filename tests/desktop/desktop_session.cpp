@@ -1,12 +1,18 @@
 #include "tests/desktop/desktop_session.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
 #include <filesystem>
 
 namespace desktop_test {
+
+void endWithParent(QProcess& p) {
+  p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 namespace {
 void end(std::unique_ptr<QProcess>& p) {
@@ -36,6 +42,7 @@ bool DesktopSession::start(std::string& why) {
   for (int n = 100 + ::getpid() % 700, tries = 0; tries < 50; ++n, ++tries) {
     if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
     xvfb_ = std::make_unique<QProcess>();
+    endWithParent(*xvfb_);
     xvfb_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     xvfb_->start(QStringLiteral("Xvfb"),
                  {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
@@ -57,6 +64,7 @@ bool DesktopSession::start(std::string& why) {
     return false;
   }
   dbus_ = std::make_unique<QProcess>();
+  endWithParent(*dbus_);
   dbus_->start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--session"), QStringLiteral("--nofork"),
                 QStringLiteral("--print-address=1")});

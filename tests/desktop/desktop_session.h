@@ -8,6 +8,9 @@
 
 namespace desktop_test {
 
+// Children the test starts end with it, even when the test process is killed.
+void endWithParent(QProcess& p);
+
 class DesktopSession {
  public:
   ~DesktopSession();

@@ -63,6 +63,7 @@ class PlayerTest : public ::testing::Test {
   // A real-time output plays as long as the sound lasts; the other runs ahead.
   QProcess& startPlayer(const std::vector<std::string>& files, bool realTime = false) {
     auto p = std::make_unique<QProcess>();
+    endWithParent(*p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(session->display()));
     env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(session->busAddress()));
@@ -361,6 +362,7 @@ class XEmbedTest : public PlayerTest {
                                          "panel_position = bottom center horizontal\n"
                                          "systray_icon_size = 24\n";
     tray = std::make_unique<QProcess>();
+    endWithParent(*tray);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(session->display()));
     tray->setProcessEnvironment(env);
