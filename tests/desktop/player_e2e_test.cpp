@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,8 @@ class PlayerTest : public ::testing::Test {
     auto p = std::make_unique<QProcess>();
     endWithParent(*p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!extraPath.empty())
+      env.insert("PATH", QString::fromStdString(extraPath) + ":" + env.value("PATH"));
     env.insert("DISPLAY", QString::fromStdString(session->display()));
     env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(session->busAddress()));
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -154,6 +157,7 @@ class PlayerTest : public ::testing::Test {
 
   fs::path folder;
   std::string trayWaitMs = "3000";
+  std::string extraPath;  // a folder searched first for programs the player starts
   std::unique_ptr<SniHost> host;
   std::vector<std::unique_ptr<QProcess>> players;
 };
@@ -317,6 +321,35 @@ TEST_F(PlayerTest, WithoutANotificationAreaItSaysSoAndEnds) {
   ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
   EXPECT_EQ(p.exitCode(), 1);
   EXPECT_FALSE(fs::exists(folder / "sound.raw"));
+}
+
+// The about box is laid out as the system's and the mail link goes to the
+// desktop's URL handler as one argument (a stand-in xdg-open records it).
+TEST_F(PlayerTest, AboutBoxAndMailLink) {
+  if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool closes the box";
+  fs::create_directories(folder / "bin");
+  std::ofstream(folder / "bin" / "xdg-open")
+      << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+      << (folder / "opened.txt").string() << "'\n";
+  fs::permissions(folder / "bin" / "xdg-open", fs::perms::owner_all);
+  extraPath = (folder / "bin").string();
+  QProcess& p = startPlayer({tone("about.wav", 440)});
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(chooseMenuItem({"_Mail to author...", "&Mail to author..."}));
+  ASSERT_TRUE(host->waitFor([&] { return !file("opened.txt").empty(); }));
+  std::string opened = file("opened.txt");
+  EXPECT_EQ(opened.rfind("mailto:", 0), 0u) << opened;
+  EXPECT_NE(opened.find("Sonvel%20Feedback:"), std::string::npos) << opened;
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 1) << opened;  // one argument
+
+  ASSERT_TRUE(chooseMenuItem({"A_bout...", "A&bout..."}));
+  std::string xdo = "export DISPLAY=" + session->display() + "; xdotool ";
+  ASSERT_TRUE(host->waitFor(
+      [&] { return run(xdo + "search --onlyvisible --name '^About Sonvel$' windowfocus"); }));
+  ASSERT_TRUE(run(xdo + "key Return"));
+  ASSERT_TRUE(
+      host->waitFor([&] { return !run(xdo + "search --onlyvisible --name '^About Sonvel$'"); }));
+  EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
 // The end of a session reaches the program as SIGTERM: the playlist is kept.
