@@ -16,6 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # GoogleTest is built from its Debian sources for this target.
 set(GTest_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/gtest CACHE PATH "GoogleTest for the Windows build")

@@ -9,6 +9,7 @@
 //   drive endsession CLASS       the end of the user's session
 //   drive appcommand CLASS N     a media command (WM_APPCOMMAND)
 //   drive tone FILE MILLISECONDS a WAV file of a tone, for the program to play
+//   drive note FILE MILLISECONDS a MIDI file of one note
 //   drive dismiss TEXT           presses OK in the box whose title holds TEXT
 //   drive choose TITLE TEXT...   types each TEXT into the file dialog of that title, and OK
 //   drive windows -              lists the top-level windows (when a test fails)
@@ -92,9 +93,11 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const char* cls = argv[2];
 
-  if (command == "tone" && argc == 4) {
+  if ((command == "tone" || command == "note") && argc == 4) {
+    const int milliseconds = std::atoi(argv[3]);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << win32test::toneWav(std::atoi(argv[3]));
+    out << (command == "tone" ? win32test::toneWav(milliseconds)
+                              : win32test::noteMidi(milliseconds));
     return out ? 0 : fail("cannot write the file");
   }
 

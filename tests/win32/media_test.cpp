@@ -68,14 +68,30 @@ TEST_F(MediaTest, UnknownExtensionFailsWithNoDevice) {
   EXPECT_EQ(device, 0u);
 }
 
-TEST_F(MediaTest, MediaWindowGivesTheLengthInMilliseconds) {
-  const std::string file = folder.file("tone.wav");
+struct LengthCase {
+  const char* name;
+  std::string (*make)(int);
+  int milliseconds;
+};
+
+class MediaLength : public MediaTest, public testing::WithParamInterface<LengthCase> {};
+
+// The player measures tracks through the media window; Wine answers in
+// milliseconds whatever the device (waveaudio, sequencer).
+TEST_P(MediaLength, MediaWindowGivesTheLengthInMilliseconds) {
+  const LengthCase& c = GetParam();
+  const std::string file = folder.file(c.name);
+  ASSERT_TRUE(win32test::writeFile(file, c.make(c.milliseconds)));
   const platform::Window player =
       os.mciWndCreate(window, 0, WS_CHILD | WS_VISIBLE | WS_BORDER | MCIWNDF_NOERRORDLG, file);
   ASSERT_TRUE(player);
-  EXPECT_EQ(os.sendMessage(player, MCIWNDM_GETLENGTH, 0, 0), 1500);
+  EXPECT_EQ(os.sendMessage(player, MCIWNDM_GETLENGTH, 0, 0), c.milliseconds);
   os.sendMessage(player, WM_CLOSE, 0, 0);
   EXPECT_FALSE(os.isWindow(player));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, MediaLength,
+                         testing::Values(LengthCase{"tone.wav", win32test::toneWav, 1500},
+                                         LengthCase{"note.mid", win32test::noteMidi, 2000}));
 
 }  // namespace

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# program_test.sh SONVEL.exe DRIVE.exe
+# program_test.sh SONVEL.exe DRIVE.exe MIDIMAP.dll
 # sonvel.exe under Wine, driven from outside the way a user and the system do:
 # start with files and hear it play, pause and resume from the tray, the next
 # track from the tray menu, a second instance, the exit writing mru.ini,
 # the restart restoring it, the end of the list, an MP3 and the menu's exit,
 # a file that cannot be opened, media keys, the end of the user's session, the
-# file dialog and the about box.
+# file dialog and the about box, and MIDI through an output of our own.
 set -euo pipefail
 if [ -z "${SONVEL_WINE_SESSION:-}" ]; then
   exec bash "$(dirname "$0")/session.sh" bash "$0" "$@"
 fi
-sonvel_exe=$1 drive_exe=$2
+sonvel_exe=$1 drive_exe=$2 midi_driver=$3
+
+# Our MIDI output as the prefix's MIDI mapper, for the processes started here.
+cp "$midi_driver" "$WINEPREFIX/drive_c/windows/system32/midimap.dll"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;midimap=n"
+midi_log="$WINEPREFIX/drive_c/midi-events.log"
+rm -f "$midi_log"
 
 drive_c="$WINEPREFIX/drive_c"
 app="$drive_c/Sonvel"
@@ -222,5 +228,17 @@ crlf_file '[MRU]' \
   '[Options]' \
   'Shuffle=F' >"$expected"
 cmp -s "$expected" "$ini" || { od -c "$expected" | head -20 >&2; fail "mru.ini after Open differs"; }
+
+step "a MIDI file plays through the sequencer, and its end starts the next track"
+drive note 'C:\Music\Note.mid' 2000
+start_player 'C:\Music\Note.mid' 'C:\Music\Two.wav'
+for _ in $(seq 60); do grep -qx 604590 "$midi_log" 2>/dev/null && break; sleep 0.5; done
+grep -qx 604590 "$midi_log" || fail "the note was never played"
+wait_sound on "the track after the MIDI file"
+grep -qx 404580 "$midi_log" || fail "the note was never released"
+drive close Form_1
+expect_exit_zero "after MIDI"
+grep -qF "Duration=A  18C   40'02C   40'07"$'\r' "$ini" || fail "MIDI length"
+grep -q $'^Item=2\r$' "$ini" || fail "the track after the MIDI file is not current"
 
 echo "PASS"

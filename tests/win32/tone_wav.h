@@ -1,4 +1,5 @@
-// Test sound: a mono 16-bit PCM WAV file of a 440 Hz tone.
+// Test sounds: a mono 16-bit PCM WAV file of a 440 Hz tone, and a MIDI file of
+// one held note.
 #pragma once
 
 #include <string>
@@ -6,5 +7,8 @@
 namespace win32test {
 
 std::string toneWav(int milliseconds);
+// Format 0, 480 ticks a quarter note at 120 beats a minute: one note as long
+// as asked (whole milliseconds).
+std::string noteMidi(int milliseconds);
 
 }  // namespace win32test
