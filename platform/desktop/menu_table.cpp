@@ -44,10 +44,6 @@ void MenuTable::setChangeListener(std::function<void()> listener) {
   listener_ = std::move(listener);
 }
 
-void MenuTable::setUntrackedChoiceListener(std::function<void(std::uint32_t)> listener) {
-  untrackedChoice_ = std::move(listener);
-}
-
 void MenuTable::changed() {
   if (listener_) listener_();
 }
@@ -139,9 +135,6 @@ bool MenuTable::append(platform::Menu m, std::uint32_t flags, std::uintptr_t idO
     item.action = r->menu->addAction(text);
     auto id = static_cast<std::uint32_t>(idOrSubmenu & 0xFFFF);
     item.action->setData(id);
-    QObject::connect(item.action, &QAction::triggered, item.action, [this, id] {
-      if (tracking_ == 0 && untrackedChoice_) untrackedChoice_(id);
-    });
   }
   item.id = idOrSubmenu;
   item.enabled = !(flags & (platform::MF_GRAYED | platform::MF_DISABLED));

@@ -47,9 +47,6 @@ class MenuTable {
   QMenu* qmenu(platform::Menu m);
   // Called whenever the result of newestRootPopup() may have changed.
   void setChangeListener(std::function<void()> listener);
-  // Called with the id of an item chosen outside a tracking call (a desktop
-  // tray host that draws the exported menu itself).
-  void setUntrackedChoiceListener(std::function<void(std::uint32_t)> listener);
 
  private:
   struct Item;
@@ -67,7 +64,6 @@ class MenuTable {
   std::uint64_t createdCount_ = 0;
   int tracking_ = 0;
   std::function<void()> listener_;
-  std::function<void(std::uint32_t)> untrackedChoice_;
   std::vector<QPointer<QMenu>> doomed_;
 };
 
