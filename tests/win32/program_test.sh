@@ -3,7 +3,7 @@
 # sonvel.exe under Wine, driven from outside the way a user and the system do:
 # start with files and hear it play, pause and resume from the tray, the next
 # track from the tray menu, a second instance, the exit writing mru.ini,
-# the restart restoring it, the end of the list, an MP3 and the menu's exit,
+# the restart restoring it, the end of the list, MP3 and WMA, the menu's exit,
 # a file that cannot be opened, media keys, the end of the user's session, the
 # file dialog and the about box, and MIDI through an output of our own.
 set -euo pipefail
@@ -168,14 +168,21 @@ expect_exit_zero "after the end of the list"
 grep -q $'^Item=2\r$' "$ini" || fail "the last track is not the current one"
 grep -qF "Duration=A  18C   40'02C   40'02"$'\r' "$ini" || fail "short lengths"
 
-step "an MP3 opens by its extension, plays, and its length is measured; menu Exit"
+step "WMA and MP3 open by their extension, play, and their lengths are measured; menu Exit"
 drive tone 'C:\Music\Tone.wav' 3500
 lame --quiet -b 64 "$music/Tone.wav" "$music/Tone.mp3" || fail "lame"
-start_player 'C:\Music\Tone.mp3'
+ffmpeg -loglevel error -y -i "$music/Tone.wav" -c:a wmav2 -b:a 64k "$music/Tone.wma" || fail "ffmpeg"
+start_player 'C:\Music\Tone.wma' 'C:\Music\Tone.mp3'
+wait_sound on "WMA"
+drive menu Form_1 n
+drive appcommand Form_1 13  # stop, so that the MP3 is heard on its own
+wait_sound off "stopped"
+drive appcommand Form_1 46  # play: the current track from its beginning
 wait_sound on "MP3"
 drive menu Form_1 x
 expect_exit_zero "menu Exit"
-grep -qF "Duration=A   9C   40'03"$'\r' "$ini" || fail "MP3 length"
+grep -qF "Duration=A  18C   40'03C   40'03"$'\r' "$ini" || fail "WMA and MP3 lengths"
+grep -q $'^Item=2\r$' "$ini" || fail "the MP3 track is not current"
 
 step "a file the media window cannot open: its error box, length 0'00, nothing plays"
 echo "not a sound" >"$music/Bad.wav"
