@@ -58,7 +58,8 @@ expect_exit_zero() {  # waits for the player's end: it must be exit code 0
 parec -d sonvel_null.monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=50 \
   >"$work/sound.raw" 2>/dev/null &
 recorder_pid=$!
-trap 'kill "$recorder_pid" 2>/dev/null || true' EXIT
+# A failed step leaves the player to the session's end; the recorder is ours.
+trap 'kill "$recorder_pid" ${player_pid:+"$player_pid"} 2>/dev/null || true' EXIT
 heard=0
 hush() { heard=$(stat -c %s "$work/sound.raw"); }  # forget what was played so far
 sounding() {  # true when the last half second held sound
