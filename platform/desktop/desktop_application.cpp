@@ -55,7 +55,7 @@ int runApplication(int argc, char** argv, const Program& program) {
 
   DesktopPlatform backend;
   platform::install(&backend);
-  backend.closeMainWindowOnSignals();
+  backend.endWithTheSession();
   // Qt has taken its own options out of argv by now.
   program(std::vector<std::string>(argv + 1, argv + argc));
   backend.exitProcess(0);

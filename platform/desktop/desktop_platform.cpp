@@ -27,6 +27,7 @@
 #include "platform/desktop/window_table.h"
 #include "platform/portable/default_window_proc.h"
 #include "platform/portable/profile.h"
+#include "platform/portable/session_end.h"
 
 namespace desktop {
 
@@ -71,6 +72,7 @@ struct DesktopPlatform::Impl {
   Window active, focus;
   std::vector<Window> topLevel;  // in the order they were made
   bool endingWithoutTray = false;
+  bool endingSession = false;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -94,16 +96,19 @@ DesktopPlatform::~DesktopPlatform() {
 
 void DesktopPlatform::setTrayWaitMs(int ms) { impl_->tray.setWaitMs(ms); }
 
-void DesktopPlatform::closeMainWindowOnSignals() {
-  auto closeMain = [this] {
-    if (impl_->endingWithoutTray) exitProcess(1);  // nothing was started yet
-    Window main = impl_->tray.window();
-    for (Window w : impl_->topLevel)
-      if (!main && isWindow(w)) main = w;
-    if (!main) exitProcess(0);
-    postMessage(main, platform::WM_CLOSE, 0, 0);
-  };
-  closeOnTerminationSignals(closeMain);
+void DesktopPlatform::endWithTheSession() {
+  desktop::endWithTheSession([this] { endSessionNow(); });
+}
+
+void DesktopPlatform::endSessionNow() {
+  if (impl_->endingWithoutTray) exitProcess(1);  // nothing was started yet
+  if (impl_->endingSession) return;              // the release is already running
+  impl_->endingSession = true;
+  std::vector<Window> live;
+  for (Window w : impl_->topLevel)
+    if (isWindow(w) && portable::getsEndOfSession(windowStyle(w))) live.push_back(w);
+  portable::sendEndOfSession(*this, live);
+  exitProcess(0);
 }
 
 // ---- Windows ----------------------------------------------------------------

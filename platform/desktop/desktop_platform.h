@@ -128,9 +128,11 @@ class DesktopPlatform : public platform::Platform {
 
   // How long the first tray icon waits for a notification area (default 10 s).
   void setTrayWaitMs(int ms);
-  // A termination signal closes the main window as a close from outside would
-  // (the tray icon's window, else the first top-level window).
-  void closeMainWindowOnSignals();
+  // A termination signal or the session manager's order to end sends the
+  // end-of-session messages to every live top-level window, then ends with 0.
+  void endWithTheSession();
+  // That road at once (the process ends unless it is already on it).
+  void endSessionNow();
   // The media window's answers (its window procedure forwards here).
   platform::LResult mediaWindowMessage(platform::Window w, std::uint32_t message,
                                        platform::WParam wp, platform::LParam lp);

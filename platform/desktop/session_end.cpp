@@ -1,41 +1,48 @@
 #include "platform/desktop/session_end.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
-#include <atomic>
-#include <csignal>
+#include <memory>
+
+#include "platform/portable/session_end.h"
 
 namespace desktop {
 
 namespace {
-int wakePipe[2] = {-1, -1};
-std::atomic<bool> signalled{false};
 
-extern "C" void onTerminationSignal(int) {
-  if (signalled.exchange(true)) ::_exit(0);  // a second one while the release runs
-  char byte = 1;
-  ssize_t ignored = ::write(wakePipe[1], &byte, 1);
-  (void)ignored;
-}
+// The session manager's "die" reaches the application as a Quit event sent to it;
+// no exec() of ours would ever turn that into an end.
+class QuitOrder : public QObject {
+ public:
+  explicit QuitOrder(std::function<void()> road) : road_(std::move(road)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+      road_();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> road_;
+};
+
 }  // namespace
 
-void closeOnTerminationSignals(std::function<void()> onSignal) {
-  if (wakePipe[0] >= 0 || ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(wakePipe[0], QSocketNotifier::Read);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                   [onSignal = std::move(onSignal)] {
-                     char buffer[16];
-                     while (::read(wakePipe[0], buffer, sizeof buffer) > 0) {
-                     }
-                     onSignal();
-                   });
-  struct sigaction action {};
-  action.sa_handler = &onTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+void endWithTheSession(std::function<void()> road) {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QCoreApplication* app = QCoreApplication::instance();
+  const int wake = portable::installTerminationSignals();
+  if (wake >= 0) {
+    auto* notifier = new QSocketNotifier(wake, QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [road] {
+      if (portable::takeTerminationSignal() != 0) road();
+    });
+  }
+  if (app) app->installEventFilter(new QuitOrder(road));
 }
 
 }  // namespace desktop

@@ -1,14 +1,17 @@
-// The end of the session from outside (SIGTERM at logout or shutdown, SIGHUP when
-// the terminal goes, SIGINT from a terminal) takes the road of a close of the
-// main window from outside, so the release actions run and the playlist is kept.
+// The end of the session from outside takes one road: the termination signals
+// (SIGTERM at logout or shutdown, SIGHUP when the terminal goes, SIGINT from a
+// terminal) and the session manager's order to end. The road sends the
+// end-of-session messages to every top-level window, as Windows does.
 #pragma once
 
 #include <functional>
 
 namespace desktop {
 
-// The handler only writes to a pipe; `onSignal` runs later on the GUI thread.
-// A second signal before the process ends ends it at once.
-void closeOnTerminationSignals(std::function<void()> onSignal);
+// The signal handler only notes the signal and wakes the loop; `road` runs later
+// on the GUI thread. A second signal before the process ends ends it at once.
+// The session manager's save request is answered yes and nothing more (it also
+// comes for checkpoints and at login); its order to end runs `road`.
+void endWithTheSession(std::function<void()> road);
 
 }  // namespace desktop
