@@ -1,6 +1,7 @@
 #include "platform/desktop/media/mci_devices.h"
 
 #include <gst/app/gstappsrc.h>
+#include <gst/audio/gstaudiodecoder.h>
 #include <gst/gst.h>
 #include <sys/stat.h>
 
@@ -55,12 +56,31 @@ void setUpElement(GstElement*, GstElement* element, gpointer) {
 
 // Fewer wake-ups while playing: a deeper output buffer than the defaults
 // (200 ms in 10 ms periods), still short enough for pause to answer at once.
+// Decoders hand on a quarter second at a time instead of one frame: a frame
+// per buffer (38 a second for MP3) costs more in clock waits and thread
+// switches than the decoding itself.
+constexpr gint64 kDecodedChunkNs = 250000000;
+
 void setUpOutput(GstBin*, GstElement* element, gpointer) {
+  if (GST_IS_AUDIO_DECODER(element)) g_object_set(element, "min-latency", kDecodedChunkNs, nullptr);
   GObjectClass* cls = G_OBJECT_GET_CLASS(element);
   if (g_object_class_find_property(cls, "buffer-time") &&
       g_object_class_find_property(cls, "latency-time"))
     g_object_set(element, "buffer-time", static_cast<gint64>(400000), "latency-time",
                  static_cast<gint64>(40000), nullptr);
+}
+
+// The elements already in the pipeline; those added later come through
+// deep-element-added.
+void setUpOutputs(GstElement* pipeline) {
+  GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+  gst_iterator_foreach(
+      it,
+      [](const GValue* item, gpointer) {
+        setUpOutput(nullptr, GST_ELEMENT(g_value_get_object(item)), nullptr);
+      },
+      nullptr);
+  gst_iterator_free(it);
 }
 
 GstElement* fileSource(const std::string& path) {
@@ -277,7 +297,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
   }
   gst_object_ref_sink(d->pipeline);
   g_signal_connect(d->pipeline, "deep-element-added", G_CALLBACK(setUpOutput), nullptr);
-  setUpOutput(nullptr, sink, nullptr);
+  setUpOutputs(d->pipeline);
   GstBus* bus = gst_element_get_bus(d->pipeline);
   gst_bus_set_sync_handler(bus, &Device::onBus, d.get(), nullptr);
   gst_object_unref(bus);
