@@ -22,7 +22,10 @@ std::vector<Seen> seen;
 // Records what our procedure is handed, then behaves as a form's would.
 platform::LResult recordingProc(platform::Window w, std::uint32_t message, platform::WParam wp,
                                 platform::LParam lp) {
-  if (message == WM_CREATE || message >= WM_USER) seen.push_back({message, wp, lp});
+  if (message == WM_CREATE || message == WM_HOTKEY || message == WM_APPCOMMAND ||
+      message >= WM_USER) {
+    seen.push_back({message, wp, lp});
+  }
   if (message == WM_USER + 1) return 42;
   return platform::os().defWindowProc(w, message, wp, lp);
 }
@@ -75,6 +78,37 @@ TEST_F(WindowsTest, OurProcedureSeesEveryRoadOfAMessage) {
       {WM_USER + 3, 6, 7},
   };
   EXPECT_EQ(seen, expected);
+}
+
+// The player's window holds the media keys; a key's hot key reaches our
+// procedure as the media command, and other hot keys stay what they are.
+TEST_F(WindowsTest, MediaKeysArriveAsMediaCommands) {
+  platform::PlayerStatus status;
+  status.window = form;
+  os.playerStatus(status);
+  // Taken: a second registration of the play/pause key fails.
+  EXPECT_FALSE(RegisterHotKey(nullptr, 1, 0, VK_MEDIA_PLAY_PAUSE));
+  struct Case {
+    WPARAM hotKey;
+    Seen expected;
+  };
+  const Case cases[] = {
+      {0xBF00, {WM_APPCOMMAND, form.value, MAKELPARAM(0, APPCOMMAND_MEDIA_PLAY_PAUSE)}},
+      {0xBF01, {WM_APPCOMMAND, form.value, MAKELPARAM(0, APPCOMMAND_MEDIA_NEXTTRACK)}},
+      {0xBF02, {WM_APPCOMMAND, form.value, MAKELPARAM(0, APPCOMMAND_MEDIA_PREVIOUSTRACK)}},
+      {0xBF03, {WM_APPCOMMAND, form.value, MAKELPARAM(0, APPCOMMAND_MEDIA_STOP)}},
+      {7, {WM_HOTKEY, 7, 0}},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    os.sendMessage(form, WM_HOTKEY, c.hotKey, 0);
+    ASSERT_EQ(seen.size(), 1u) << c.hotKey;
+    EXPECT_EQ(seen[0], c.expected) << c.hotKey;
+  }
+  status.window = platform::Window();
+  os.playerStatus(status);  // given up again
+  EXPECT_TRUE(RegisterHotKey(nullptr, 1, 0, VK_MEDIA_PLAY_PAUSE));
+  UnregisterHotKey(nullptr, 1);
 }
 
 TEST_F(WindowsTest, QuitMessageEndsGetMessage) {
