@@ -26,8 +26,8 @@ std::string ATOC(const List& list);
 List CTOA(const std::string& text);
 
 // The wrappers of the profile functions.
-std::string GETPRIVATEPROFILESTRING(const Value& section, const Value& key, const std::string& fallback,
-                                    const std::string& fileName);
+std::string GETPRIVATEPROFILESTRING(const Value& section, const Value& key,
+                                    const std::string& fallback, const std::string& fileName);
 bool WRITEPRIVATEPROFILESTRING(const Value& section, const Value& key, const Value& value,
                                const std::string& fileName);
 bool DELINIENTRY(const Value& section, const Value& key, const std::string& fileName);

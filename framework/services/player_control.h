@@ -8,24 +8,24 @@
 namespace tvx {
 
 struct PlayerDefinition {
-  Value name{};               // 1
-  Value form{};               // 2
-  Value file{};               // 3
-  Value col{};                // 4
-  Value row{};                // 5
-  Value width{};              // 6
-  Value height{};             // 7
-  Value noAutoSizeWindow{};   // 8
-  Value noAutoSizeMovie{};    // 9
-  Value noErrorDialog{};      // 10
-  Value noMenu{};             // 11
-  Value noOpen{};             // 12
-  Value noPlaybar{};          // 13
-  Value showAll{};            // 14
-  Value showMode{};           // 15
-  Value showName{};           // 16
-  Value showPos{};            // 17
-  Value helpId{};             // 18
+  Value name{};              // 1
+  Value form{};              // 2
+  Value file{};              // 3
+  Value col{};               // 4
+  Value row{};               // 5
+  Value width{};             // 6
+  Value height{};            // 7
+  Value noAutoSizeWindow{};  // 8
+  Value noAutoSizeMovie{};   // 9
+  Value noErrorDialog{};     // 10
+  Value noMenu{};            // 11
+  Value noOpen{};            // 12
+  Value noPlaybar{};         // 13
+  Value showAll{};           // 14
+  Value showMode{};          // 15
+  Value showName{};          // 16
+  Value showPos{};           // 17
+  Value helpId{};            // 18
 };
 
 void DEFINEPLAYER(const PlayerDefinition& definition);
