@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "bench/figures.h"
@@ -14,9 +15,16 @@ int envNumber(const char* name, int fallback) {
   return v && *v ? std::atoi(v) : fallback;
 }
 
+// Sonvel's median, Audacious's beside it and the ratio of the two.
 void print(const bench::Figure& f) {
-  std::printf("%-44s %10.2f %-8s (median of %zu)\n", f.name.c_str(), f.median(), f.unit.c_str(),
+  std::printf("%-44s %10.2f %-8s (median of %zu)", f.name.c_str(), f.median(), f.unit.c_str(),
               f.samples.size());
+  if (!f.audacious.empty()) {
+    double peer = bench::median(f.audacious);
+    std::printf("  audacious %10.2f (of %zu)", peer, f.audacious.size());
+    if (peer > 0) std::printf("  ratio %.2f", f.median() / peer);
+  }
+  std::printf("\n");
   std::fflush(stdout);
 }
 }  // namespace
@@ -42,12 +50,17 @@ int main(int argc, char** argv) {
   env.cpuSeconds = envNumber("SONVEL_BENCH_CPU_SECONDS", 10);
   env.lengthFiles = envNumber("SONVEL_BENCH_FILES", 1000);
 
-  print(bench::startToRegistration(env));
-  print(bench::idleMemory(env));
-  for (const auto& f : bench::playingMemoryAndCpu(env)) print(f);
-  for (const auto& f : bench::lengthsPerSecond(env)) print(f);
-  print(bench::trackChange(env));
-  print(bench::startToXEmbedIcon(env));
+  // SONVEL_BENCH_ONLY=xembed (say) runs one group, for profiling it.
+  const char* only = std::getenv("SONVEL_BENCH_ONLY");
+  auto wanted = [&](const char* group) { return !only || !*only || std::strcmp(only, group) == 0; };
+  if (wanted("start")) print(bench::startToRegistration(env));
+  if (wanted("idle")) print(bench::idleMemory(env));
+  if (wanted("play"))
+    for (const auto& f : bench::playingMemoryAndCpu(env)) print(f);
+  if (wanted("lengths"))
+    for (const auto& f : bench::lengthsPerSecond(env)) print(f);
+  if (wanted("track")) print(bench::trackChange(env));
+  if (wanted("xembed")) print(bench::startToXEmbedIcon(env));
   std::filesystem::remove_all(env.folder);
   return 0;
 }

@@ -6,9 +6,11 @@
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -24,9 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace bench {
 
-double Figure::median() const {
-  if (samples.empty()) return 0;
-  std::vector<double> s = samples;
+double median(std::vector<double> s) {
+  if (s.empty()) return 0;
   std::sort(s.begin(), s.end());
   return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
 }
@@ -67,6 +68,64 @@ std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   if (started) *started = Clock::now();
   p->start(QString::fromStdString((folder / "sonvel").string()), files);
+  p->waitForStarted(5000);
+  return p;
+}
+
+// A profile of its own that enables the status icon and a real-time null
+// output (SDL's dummy driver), made once from the registry of a first start.
+fs::path audaciousProfile(const Environment& env) {
+  fs::path profile = fs::path(env.folder) / "audacious-profile";
+  fs::path registry = profile / "audacious" / "plugin-registry";
+  if (fs::exists(registry)) return profile;
+  desktop_test::run("DISPLAY=" + env.display + " DBUS_SESSION_BUS_ADDRESS='" + env.bus +
+                    "' XDG_CONFIG_HOME='" + profile.string() +
+                    "' SDL_AUDIODRIVER=dummy timeout 5 audacious -G >/dev/null 2>&1");
+  std::ifstream in(registry);
+  std::ostringstream out;
+  std::string line, plugin;
+  while (std::getline(in, line)) {
+    auto space = line.find(" /");
+    if (space != std::string::npos && line.find(' ') == space) plugin = line.substr(space + 1);
+    if (line.rfind("enabled ", 0) == 0) {
+      auto is = [&](const char* name) {
+        return plugin.size() > std::strlen(name) && plugin.ends_with(name);
+      };
+      if (is("/statusicon.so") || is("/sdlout.so")) line = "enabled 1";
+      if (is("/alsa.so") || is("/pulse_audio.so")) line = "enabled 0";
+    }
+    out << line << "\n";
+  }
+  in.close();
+  std::ofstream(registry) << out.str();
+  return profile;
+}
+
+std::unique_ptr<QProcess> launchAudacious(const Environment& env, const std::string& name,
+                                          const QStringList& files,
+                                          Clock::time_point* started = nullptr) {
+  fs::path profile = audaciousProfile(env);
+  fs::path folder = fs::path(env.folder) / ("audacious-" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder / "run");
+  fs::permissions(folder / "run", fs::perms::owner_all);
+  fs::copy(profile, folder / "config", fs::copy_options::recursive);
+  fs::remove_all(folder / "config" / "audacious" / "playlists");
+  auto p = std::make_unique<QProcess>();
+  desktop_test::endWithParent(*p);
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("DISPLAY", QString::fromStdString(env.display));
+  e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(env.bus));
+  e.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
+  e.insert("XDG_CONFIG_HOME", QString::fromStdString((folder / "config").string()));
+  e.insert("SDL_AUDIODRIVER", "dummy");
+  p->setProcessEnvironment(e);
+  p->setWorkingDirectory(QString::fromStdString(folder.string()));
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QStringList args{"-G"};
+  args += files;
+  if (started) *started = Clock::now();
+  p->start("audacious", args);
   p->waitForStarted(5000);
   return p;
 }
@@ -117,8 +176,10 @@ std::string makeMp3(const Environment& env, double seconds) {
 }
 }  // namespace
 
+bool haveAudacious() { return desktop_test::haveTool("audacious"); }
+
 Figure startToRegistration(const Environment& env) {
-  Figure f{"exec -> StatusNotifierItem registered", "ms", {}};
+  Figure f{"exec -> StatusNotifierItem registered", "ms", {}, {}};
   for (int i = 0; i < env.runs; ++i) {
     int known = static_cast<int>(host().items().size());
     Clock::time_point t;
@@ -130,7 +191,7 @@ Figure startToRegistration(const Environment& env) {
 }
 
 Figure idleMemory(const Environment& env) {
-  Figure f{"memory after 5 s idle (RSS)", "MiB", {}};
+  Figure f{"memory after 5 s idle (RSS)", "MiB", {}, {}};
   for (int i = 0; i < std::min(env.runs, 3); ++i) {
     int known = static_cast<int>(host().items().size());
     auto p = launch(env, "idle", {}, "fakesink");
@@ -139,28 +200,44 @@ Figure idleMemory(const Environment& env) {
       f.samples.push_back(rssMiB(p->processId()));
     }
     end(*p);
+    if (!haveAudacious()) continue;
+    auto a = launchAudacious(env, "idle", {});
+    idleFor(5000);
+    f.audacious.push_back(rssMiB(a->processId()));
+    end(*a);
   }
   return f;
 }
 
+namespace {
+// From 2 s after the start: the memory at 5 s, the CPU over cpuSeconds.
+void measurePlaying(const Environment& env, QProcess& p, Figure& memory, Figure& cpu,
+                    std::vector<double> Figure::*series) {
+  idleFor(2000);
+  double c0 = cpuSeconds(p.processId());
+  auto t = Clock::now();
+  idleFor(3000);
+  (memory.*series).push_back(rssMiB(p.processId()));
+  idleFor(env.cpuSeconds * 1000 - 3000);
+  double c1 = cpuSeconds(p.processId());
+  (cpu.*series).push_back(100.0 * (c1 - c0) / (msSince(t) / 1000.0));
+}
+}  // namespace
+
 std::vector<Figure> playingMemoryAndCpu(const Environment& env) {
-  Figure memory{"memory while playing MP3 (RSS, at 5 s)", "MiB", {}};
-  Figure cpu{"CPU while playing MP3 (" + std::to_string(env.cpuSeconds) + " s from 2 s)", "%", {}};
+  Figure memory{"memory while playing MP3 (RSS, at 5 s)", "MiB", {}, {}};
+  Figure cpu{
+      "CPU while playing MP3 (" + std::to_string(env.cpuSeconds) + " s from 2 s)", "%", {}, {}};
   std::string mp3 = makeMp3(env, env.cpuSeconds + 10.0);
   for (int i = 0; i < std::min(env.runs, 3); ++i) {
     int known = static_cast<int>(host().items().size());
     auto p = launch(env, "play", {QString::fromStdString(mp3)}, "fakesink sync=true");
-    if (waitForItem(known)) {
-      idleFor(2000);
-      double c0 = cpuSeconds(p->processId());
-      auto t = Clock::now();
-      idleFor(3000);
-      memory.samples.push_back(rssMiB(p->processId()));
-      idleFor(env.cpuSeconds * 1000 - 3000);
-      double c1 = cpuSeconds(p->processId());
-      cpu.samples.push_back(100.0 * (c1 - c0) / (msSince(t) / 1000.0));
-    }
+    if (waitForItem(known)) measurePlaying(env, *p, memory, cpu, &Figure::samples);
     end(*p);
+    if (!haveAudacious()) continue;
+    auto a = launchAudacious(env, "play", {QString::fromStdString(mp3)});
+    measurePlaying(env, *a, memory, cpu, &Figure::audacious);
+    end(*a);
   }
   return {memory, cpu};
 }
@@ -176,7 +253,8 @@ std::vector<Figure> lengthsPerSecond(const Environment& env) {
     fs::copy_file(folder + "/" + c.name, copy, fs::copy_options::overwrite_existing);
     files.push_back(copy);
   }
-  Figure ours{"lengths, warm cache (" + std::to_string(files.size()) + " files)", "files/s", {}};
+  Figure ours{
+      "lengths, warm cache (" + std::to_string(files.size()) + " files)", "files/s", {}, {}};
   for (const auto& path : files) desktop::mediaLengthMs(path);  // warms the cache
   for (int r = 0; r < std::min(env.runs, 3); ++r) {
     std::clock_t c = std::clock();
@@ -186,7 +264,7 @@ std::vector<Figure> lengthsPerSecond(const Environment& env) {
   }
   std::vector<Figure> out{ours};
   if (desktop_test::haveTool("ffprobe")) {
-    Figure peer{"  peer: ffprobe, one process a file (100 files)", "files/s", {}};
+    Figure peer{"  peer: ffprobe, one process a file (100 files)", "files/s", {}, {}};
     auto t = Clock::now();
     std::size_t n = std::min<std::size_t>(100, files.size());
     for (std::size_t i = 0; i < n; ++i)
@@ -201,7 +279,7 @@ std::vector<Figure> lengthsPerSecond(const Environment& env) {
 // having returned (its open prerolled it): the silence the player adds between
 // two tracks on top of the output's own latency.
 Figure trackChange(const Environment& env) {
-  Figure f{"track change: end notification -> next playing", "ms", {}};
+  Figure f{"track change: end notification -> next playing", "ms", {}, {}};
   std::string folder = env.folder + "/lengths";  // the media made for the lengths
   fs::create_directories(folder);
   desktop_test::mediaCases(folder);
@@ -239,19 +317,33 @@ Figure trackChange(const Environment& env) {
 }
 
 namespace {
-int visibleSonvelWindows(const Environment& env) {
-  std::string count =
-      "DISPLAY=" + env.display + " xdotool search --onlyvisible --class sonvel 2>/dev/null | wc -l";
+// Icons docked in tint2's panel: mapped windows under it (a wrapper and the
+// icon's own window each), whoever owns them.
+int dockedWindows(const Environment& env) {
+  std::string count = "export DISPLAY=" + env.display +
+                      "; panel=$(xwininfo -root -children | awk '/\"tint2\"/{print $1; exit}');"
+                      " [ -n \"$panel\" ] && for w in $(xwininfo -id $panel -tree |"
+                      " awk '$1 ~ /^0x/{print $1}'); do xwininfo -id $w | grep -q IsViewable &&"
+                      " echo; done | wc -l";
   std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(count.c_str(), "r"), &::pclose);
   int n = 0;
   if (out && std::fscanf(out.get(), "%d", &n) != 1) n = 0;
   return n;
 }
+
+void timeToDocked(const Environment& env, std::vector<double>& samples,
+                  const std::function<std::unique_ptr<QProcess>(Clock::time_point*)>& start) {
+  Clock::time_point t;
+  auto p = start(&t);
+  if (host().waitFor([&] { return dockedWindows(env) >= 2; }, 20000)) samples.push_back(msSince(t));
+  end(*p);
+  host().waitFor([&] { return dockedWindows(env) == 0; }, 5000);
+}
 }  // namespace
 
 Figure startToXEmbedIcon(const Environment& env) {
-  Figure f{"exec -> tray icon embedded (XEmbed, tint2)", "ms", {}};
-  if (!desktop_test::haveTool("tint2") || !desktop_test::haveTool("xdotool")) return f;
+  Figure f{"exec -> tray icon embedded (XEmbed, tint2)", "ms", {}, {}};
+  if (!desktop_test::haveTool("tint2") || !desktop_test::haveTool("xwininfo")) return f;
   QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
   std::string xprop = "DISPLAY=" + env.display + " xprop -root -f ";
   desktop_test::run(xprop + "_NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
@@ -268,16 +360,16 @@ Figure startToXEmbedIcon(const Environment& env) {
   // A first start waits for the tray to come up (about 15 s without a window manager).
   {
     auto p = launch(env, "xembed", {}, "fakesink");
-    host().waitFor([&] { return visibleSonvelWindows(env) > 0; }, 60000);
+    host().waitFor([&] { return dockedWindows(env) >= 2; }, 60000);
     end(*p);
+    host().waitFor([&] { return dockedWindows(env) == 0; }, 5000);
   }
   for (int i = 0; i < env.runs; ++i) {
-    Clock::time_point t;
-    auto p = launch(env, "xembed", {}, "fakesink", &t);
-    if (host().waitFor([&] { return visibleSonvelWindows(env) > 0; }, 20000))
-      f.samples.push_back(msSince(t));
-    end(*p);
-    host().waitFor([&] { return visibleSonvelWindows(env) == 0; }, 5000);
+    timeToDocked(env, f.samples,
+                 [&](Clock::time_point* t) { return launch(env, "xembed", {}, "fakesink", t); });
+    if (haveAudacious())
+      timeToDocked(env, f.audacious,
+                   [&](Clock::time_point* t) { return launchAudacious(env, "xembed", {}, t); });
   }
   tray.kill();  // by its own process id
   tray.waitForFinished(3000);

@@ -7,12 +7,18 @@
 
 namespace bench {
 
+double median(std::vector<double> samples);
+
 struct Figure {
   std::string name;
   std::string unit;
-  std::vector<double> samples;
-  double median() const;
+  std::vector<double> samples;    // sonvel
+  std::vector<double> audacious;  // the same figure for Audacious, when installed
+  double median() const { return bench::median(samples); }
 };
+
+// Audacious (GTK interface, its status icon, SDL's dummy output) when installed.
+bool haveAudacious();
 
 struct Environment {
   std::string display;

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Release binary and prints the desktop build's figures, each a
-# median, measured in a private session (Xvfb, D-Bus, a test tray host).
-#   SONVEL_BENCH_RUNS (5), SONVEL_BENCH_CPU_SECONDS (10), SONVEL_BENCH_FILES (1000)
+# median, measured in a private session (Xvfb, D-Bus, a test tray host, tint2
+# for XEmbed), with Debian's Audacious run alternately beside it and the ratio.
+#   SONVEL_BENCH_RUNS (5), SONVEL_BENCH_CPU_SECONDS (10), SONVEL_BENCH_FILES (1000),
+#   SONVEL_BENCH_ONLY (one of start idle play lengths track xembed)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null  # GCC 12 at -O3 warns wrongly on string appends
 cmake --build "$here/build-bench" -j "$(nproc)" --target sonvel_bench >/dev/null
 export GST_REGISTRY_1_0=${GST_REGISTRY_1_0:-$here/build-bench/gst-registry.bin}
 exec "$here/build-bench/bin/sonvel_bench"
