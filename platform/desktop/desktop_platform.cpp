@@ -21,6 +21,7 @@
 #include "platform/desktop/media/media_length.h"
 #include "platform/desktop/menu_table.h"
 #include "platform/desktop/message_queue.h"
+#include "platform/desktop/mpris.h"
 #include "platform/desktop/process_services.h"
 #include "platform/desktop/session_end.h"
 #include "platform/desktop/tray.h"
@@ -73,6 +74,7 @@ struct DesktopPlatform::Impl {
   std::vector<Window> topLevel;  // in the order they were made
   bool endingWithoutTray = false;
   bool endingSession = false;
+  std::unique_ptr<MediaPlayerService> mediaPlayer;  // made on the first status with a window
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -109,6 +111,12 @@ void DesktopPlatform::endSessionNow() {
     if (isWindow(w) && portable::getsEndOfSession(windowStyle(w))) live.push_back(w);
   portable::sendEndOfSession(*this, live);
   exitProcess(0);
+}
+
+void DesktopPlatform::playerStatus(const platform::PlayerStatus& status) {
+  if (!impl_->mediaPlayer && !status.window) return;
+  if (!impl_->mediaPlayer) impl_->mediaPlayer = std::make_unique<MediaPlayerService>(*this);
+  impl_->mediaPlayer->update(status);
 }
 
 // ---- Windows ----------------------------------------------------------------

@@ -125,6 +125,8 @@ class DesktopPlatform : public platform::Platform {
   std::uint64_t tickCount() override;
   platform::LocalTime localTime() override;
   [[noreturn]] void exitProcess(int code) override;
+  // The desktop's media controls follow the player (MPRIS on the session bus).
+  void playerStatus(const platform::PlayerStatus& status) override;
 
   // How long the first tray icon waits for a notification area (default 10 s).
   void setTrayWaitMs(int ms);

@@ -1,0 +1,177 @@
+#include "platform/desktop/mpris.h"
+
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <map>
+#include <mutex>
+
+#include "platform/constants.h"
+#include "platform/desktop/mpris_values.h"
+#include "platform/portable/media_commands.h"
+
+namespace desktop {
+namespace {
+
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+
+// The bus may call from its own thread: the status is read under a lock, and
+// commands go through the thread-safe post.
+class PlayerObject : public QDBusVirtualObject {
+ public:
+  explicit PlayerObject(platform::Platform& os) : os_(os) {}
+
+  void set(const platform::PlayerStatus& status, const QString& trackId) {
+    std::lock_guard lock(mutex_);
+    status_ = status;
+    trackId_ = trackId;
+  }
+
+  QString introspect(const QString&) const override { return mpris::introspection(); }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override {
+    if (message.path() != kObjectPath) return false;
+    if (message.interface() == kPropertiesInterface) return properties(message, bus);
+    const std::string method = message.member().toStdString();
+    platform::PlayerStatus status;
+    {
+      std::lock_guard lock(mutex_);
+      status = status_;
+    }
+    if (auto command = portable::mediaCommandForMethod(method)) {
+      portable::postMediaCommand(os_, status, *command);
+    } else if (method == "Quit") {
+      // The menu's exit: the release of all forms runs and the playlist is kept.
+      if (status.window) os_.postMessage(status.window, platform::WM_CLOSE, 0, 1);
+    } else if (method != "Raise" && method != "Seek" && method != "SetPosition" &&
+               method != "OpenUri") {
+      return false;
+    }
+    bus.send(message.createReply());
+    return true;
+  }
+
+ private:
+  QVariantMap interfaceProperties(const QString& name) {
+    std::lock_guard lock(mutex_);
+    if (name == QLatin1String(mpris::kRootInterface)) return mpris::rootProperties();
+    if (name == QLatin1String(mpris::kPlayerInterface))
+      return mpris::playerProperties(status_, trackId_);
+    return {};
+  }
+
+  bool properties(const QDBusMessage& message, const QDBusConnection& bus) {
+    const QList<QVariant> args = message.arguments();
+    const QString member = message.member();
+    const QString interface = args.isEmpty() ? QString() : args[0].toString();
+    const QVariantMap values = interfaceProperties(interface);
+    if (member == QLatin1String("GetAll") && args.size() == 1) {
+      if (values.isEmpty()) return error(message, bus, "UnknownInterface", interface);
+      bus.send(message.createReply(QVariant(values)));
+      return true;
+    }
+    if (member == QLatin1String("Get") && args.size() == 2) {
+      auto it = values.find(args[1].toString());
+      if (it == values.end()) return error(message, bus, "UnknownProperty", args[1].toString());
+      bus.send(message.createReply(QVariant::fromValue(QDBusVariant(*it))));
+      return true;
+    }
+    if (member == QLatin1String("Set") && args.size() == 3) {
+      // Rate and Volume stay 1.0: the player has neither.
+      bus.send(message.createReply());
+      return true;
+    }
+    return false;
+  }
+
+  static bool error(const QDBusMessage& message, const QDBusConnection& bus, const char* name,
+                    const QString& what) {
+    bus.send(message.createErrorReply(
+        QStringLiteral("org.freedesktop.DBus.Error.") + QLatin1String(name), what));
+    return true;
+  }
+
+  platform::Platform& os_;
+  std::mutex mutex_;
+  platform::PlayerStatus status_;
+  QString trackId_ = kNoTrack;
+};
+
+}  // namespace
+
+struct MediaPlayerService::Impl {
+  explicit Impl(platform::Platform& os) : object(os) {}
+  PlayerObject object;
+  bool tried = false;
+  bool registered = false;
+  QString busName;
+  platform::PlayerStatus last;
+  QString lastTrack = kNoTrack;
+  std::map<std::string, int> trackNumbers;  // a file keeps its id while the program runs
+
+  QString trackIdOf(const platform::PlayerStatus& status) {
+    if (status.path.empty()) return kNoTrack;
+    auto [it, added] =
+        trackNumbers.try_emplace(status.path, static_cast<int>(trackNumbers.size()) + 1);
+    return QStringLiteral("/org/sonvel/track/%1").arg(it->second);
+  }
+
+  bool registerOnBus() {
+    tried = true;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    if (!bus.registerVirtualObject(kObjectPath, &object)) return false;
+    const QString name = QStringLiteral("org.mpris.MediaPlayer2.sonvel");
+    for (const QString& candidate :
+         {name, name + QStringLiteral(".instance%1").arg(static_cast<qint64>(::getpid()))}) {
+      if (bus.registerService(candidate)) {
+        busName = candidate;
+        return true;
+      }
+    }
+    bus.unregisterObject(kObjectPath);
+    return false;
+  }
+
+  void announce(const QStringList& changed, const QString& trackId,
+                const platform::PlayerStatus& status) {
+    if (changed.isEmpty()) return;
+    const QVariantMap all = mpris::playerProperties(status, trackId);
+    QVariantMap values;
+    for (const QString& name : changed) values.insert(name, all.value(name));
+    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, kPropertiesInterface,
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(mpris::kPlayerInterface) << values << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+  }
+};
+
+MediaPlayerService::MediaPlayerService(platform::Platform& os)
+    : impl_(std::make_unique<Impl>(os)) {}
+
+MediaPlayerService::~MediaPlayerService() {
+  if (!impl_->registered) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bus.unregisterService(impl_->busName);
+  bus.unregisterObject(kObjectPath);
+}
+
+void MediaPlayerService::update(const platform::PlayerStatus& status) {
+  const QString trackId = impl_->trackIdOf(status);
+  impl_->object.set(status, trackId);
+  if (!impl_->tried && status.window) impl_->registered = impl_->registerOnBus();
+  if (impl_->registered)
+    impl_->announce(mpris::changedPlayerProperties(impl_->last, impl_->lastTrack, status, trackId),
+                    trackId, status);
+  impl_->last = status;
+  impl_->lastTrack = trackId;
+}
+
+std::string MediaPlayerService::busName() const { return impl_->busName.toStdString(); }
+
+}  // namespace desktop
