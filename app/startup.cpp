@@ -91,8 +91,11 @@ void ONINIT(const std::vector<std::string>& arguments, const std::string& progra
     std::string name = commandLinePath(argument, programFolder, currentFolder, style);
     if (fileExists(tvx::GETSHORTPATHNAME(name))) {
       startFolder = tvx::CFILEPATH(name);
+      // Measured before either list grows: the measuring may show a box whose loop lets a
+      // close from outside save the lists, and they must never be out of step.
+      std::string length = GETMP3DURATION(name);
       s.AFILES.push_back(name);
-      s.ADURATION.push_back(GETMP3DURATION(name));
+      s.ADURATION.push_back(std::move(length));
     }
   }
   // Lengths that a restore could not bring back need the main form's player control.
