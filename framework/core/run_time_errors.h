@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <source_location>
 #include <string>
 
 #include "runtime/value.h"
@@ -19,15 +20,23 @@ inline constexpr int kNoSuchSlot = 5;
 // The runtime's own code for a call of a routine that does not exist.
 inline constexpr int kUndefinedFunction = 1001;
 
+// Each raise records the caller's line as the line of the failure.
+
 // A name as the messages show it: the text itself, anything else described.
 std::string nameText(const runtime::Value& name);
 
-[[noreturn]] void raiseFormNotDefined(const char* routine, const runtime::Value& name);
-[[noreturn]] void raiseControlNotDefined(const char* routine, const runtime::Value& control,
-                                         const runtime::Value& form);
-[[noreturn]] void raiseBadArgument(const char* routine, const std::string& description);
-[[noreturn]] void raiseActionFailed(const std::exception& failure, const std::string& where);
-[[noreturn]] void raiseUndefinedRoutine(const std::string& name);
-[[noreturn]] void raiseNoSlot(const char* table, int slot);
+[[noreturn]] void raiseFormNotDefined(const char* routine, const runtime::Value& name,
+                                      std::source_location where = std::source_location::current());
+[[noreturn]] void raiseControlNotDefined(
+    const char* routine, const runtime::Value& control, const runtime::Value& form,
+    std::source_location where = std::source_location::current());
+[[noreturn]] void raiseBadArgument(const char* routine, const std::string& description,
+                                   std::source_location where = std::source_location::current());
+[[noreturn]] void raiseActionFailed(const std::exception& failure, const std::string& where,
+                                    std::source_location at = std::source_location::current());
+[[noreturn]] void raiseUndefinedRoutine(
+    const std::string& name, std::source_location where = std::source_location::current());
+[[noreturn]] void raiseNoSlot(const char* table, int slot,
+                              std::source_location where = std::source_location::current());
 
 }  // namespace tvx::detail
