@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QTimer>
 #include <map>
 #include <mutex>
 
@@ -121,8 +122,9 @@ struct MediaPlayerService::Impl {
     return QStringLiteral("/org/sonvel/track/%1").arg(it->second);
   }
 
-  bool registerOnBus() {
-    tried = true;
+  void registerOnBus() { registered = registerObjectAndName(); }
+
+  bool registerObjectAndName() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     if (!bus.registerVirtualObject(kObjectPath, &object)) return false;
@@ -164,7 +166,11 @@ MediaPlayerService::~MediaPlayerService() {
 void MediaPlayerService::update(const platform::PlayerStatus& status) {
   const QString trackId = impl_->trackIdOf(status);
   impl_->object.set(status, trackId);
-  if (!impl_->tried && status.window) impl_->registered = impl_->registerOnBus();
+  if (!impl_->tried && status.window) {
+    // Once the loop waits: the start (the tray icon first) does not wait for the bus.
+    impl_->tried = true;
+    QTimer::singleShot(0, &impl_->object, [impl = impl_.get()] { impl->registerOnBus(); });
+  }
   if (impl_->registered)
     impl_->announce(mpris::changedPlayerProperties(impl_->last, impl_->lastTrack, status, trackId),
                     trackId, status);

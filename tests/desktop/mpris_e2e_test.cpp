@@ -1,6 +1,7 @@
 // The player as the desktop's media controls see it: its media player object on
 // the private session bus, driven by calls as an applet or playerctl makes them.
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -167,6 +168,18 @@ TEST_F(MediaPlayerTest, PlayPauseNextAndPreviousDriveThePlayer) {
   std::string mru = file("mru.ini");
   EXPECT_NE(mru.find("Item=1"), std::string::npos) << mru;
   EXPECT_NE(mru.find("second.wav"), std::string::npos) << mru;
+}
+
+// Another program holds the name: this instance takes one of its own.
+TEST_F(MediaPlayerTest, TakesAnInstanceNameWhenTheNameIsTaken) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  ASSERT_TRUE(bus.registerService(kName));
+  QProcess& p = startPlayer({tone("second_player.wav", 440)});
+  const QString own = kName + QStringLiteral(".instance%1").arg(p.processId());
+  ASSERT_TRUE(waitForItem());
+  EXPECT_TRUE(host->waitFor([&] { return bus.interface()->isServiceRegistered(own).value(); }));
+  bus.unregisterService(kName);
+  EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
 }  // namespace
