@@ -160,6 +160,14 @@ TEST_F(MediaPlayerTest, PlayPauseNextAndPreviousDriveThePlayer) {
   EXPECT_TRUE(announcedTitle("second"));
   EXPECT_TRUE(host->waitFor([&] { return announcedTitle("first"); }));
 
+  // Stop is the end of the list; Play starts the current track again.
+  ASSERT_TRUE(command("Stop"));
+  ASSERT_TRUE(host->waitFor([&] { return status() == "Stopped"; }));
+  EXPECT_FALSE(property(kPlayer, "CanGoNext").toBool());
+  ASSERT_TRUE(command("Play"));
+  ASSERT_TRUE(host->waitFor([&] { return status() == "Playing"; }));
+  EXPECT_EQ(title(), "first");
+
   // Quit is the menu's exit: the playlist is saved with the current item.
   ASSERT_TRUE(call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit"), {}).type() ==
               QDBusMessage::ReplyMessage);
