@@ -117,14 +117,12 @@ struct MediaPlayerService::Impl {
 
   QString trackIdOf(const platform::PlayerStatus& status) {
     if (status.path.empty()) return kNoTrack;
-    auto [it, added] =
-        trackNumbers.try_emplace(status.path, static_cast<int>(trackNumbers.size()) + 1);
+    auto it =
+        trackNumbers.try_emplace(status.path, static_cast<int>(trackNumbers.size()) + 1).first;
     return QStringLiteral("/org/sonvel/track/%1").arg(it->second);
   }
 
-  void registerOnBus() { registered = registerObjectAndName(); }
-
-  bool registerObjectAndName() {
+  bool registerOnBus() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     if (!bus.registerVirtualObject(kObjectPath, &object)) return false;
@@ -169,7 +167,8 @@ void MediaPlayerService::update(const platform::PlayerStatus& status) {
   if (!impl_->tried && status.window) {
     // Once the loop waits: the start (the tray icon first) does not wait for the bus.
     impl_->tried = true;
-    QTimer::singleShot(0, &impl_->object, [impl = impl_.get()] { impl->registerOnBus(); });
+    QTimer::singleShot(0, &impl_->object,
+                       [impl = impl_.get()] { impl->registered = impl->registerOnBus(); });
   }
   if (impl_->registered)
     impl_->announce(mpris::changedPlayerProperties(impl_->last, impl_->lastTrack, status, trackId),
@@ -177,7 +176,5 @@ void MediaPlayerService::update(const platform::PlayerStatus& status) {
   impl_->last = status;
   impl_->lastTrack = trackId;
 }
-
-std::string MediaPlayerService::busName() const { return impl_->busName.toStdString(); }
 
 }  // namespace desktop

@@ -19,8 +19,6 @@ class MediaPlayerService {
   // Registers on the first status that names a window (when there is a session
   // bus), then tells the bus every change.
   void update(const platform::PlayerStatus& status);
-  // The bus name it holds; empty when it holds none.
-  std::string busName() const;
 
  private:
   struct Impl;
