@@ -1,7 +1,11 @@
 #include "platform/desktop/image_table.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QPixmap>
+#include <algorithm>
+#include <span>
 
 #include "platform/constants.h"
 #include "platform/desktop/resource_lookup.h"
@@ -11,12 +15,33 @@ namespace desktop {
 namespace {
 constexpr int kDefaultIconSize = 32;
 
+// Named by its first bytes: without a format Qt loads every image plug-in to
+// ask which one reads it (the largest part of the icon's cost at start).
+const char* formatOf(std::span<const std::uint8_t> bytes) {
+  auto starts = [&](std::initializer_list<std::uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+  };
+  if (starts({0x89, 'P', 'N', 'G'})) return "PNG";
+  if (starts({'B', 'M'})) return "BMP";
+  if (starts({0, 0, 1, 0}) || starts({0, 0, 2, 0})) return "ICO";
+  return nullptr;
+}
+
+// With the format known and detection off, Qt asks no other plug-in.
+QImage decode(std::span<const std::uint8_t> bytes) {
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer, formatOf(bytes));
+  if (reader.format().isEmpty()) return QImage::fromData(data);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 QImage readResource(const std::string& name, platform::ImageType type) {
   auto bytes = resourceBytes(name, type);
   if (!bytes || bytes->empty()) return {};
-  QImage image;
-  image.loadFromData(bytes->data(), static_cast<int>(bytes->size()));
-  return image;
+  return decode(*bytes);
 }
 }  // namespace
 
@@ -70,8 +95,8 @@ QIcon ImageTable::iconSet(std::uintptr_t handle) const {
   QIcon icon;
   if (it->second.type == platform::ImageType::Icon && !it->second.resourceName.empty())
     for (auto png : resourcePngs(it->second.resourceName)) {
-      QPixmap pixmap;
-      if (pixmap.loadFromData(png.data(), static_cast<uint>(png.size()))) icon.addPixmap(pixmap);
+      QImage image = decode(png);
+      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
   if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(it->second.source));
   return icon;
