@@ -234,6 +234,35 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param == SIGTERM ? "TERM" : info.param == SIGINT ? "INT" : "HUP");
     });
 
+#ifdef SONVEL_TEST_SESSION_MANAGER
+// A logout through the desktop's session manager: a shutdown save, then the
+// order to die. The playlist is kept and the exit code is 0.
+TEST_F(PlayerTest, TheSessionManagersEndSavesTheCurrentItemAndExitsWithZero) {
+  QProcess manager;
+  endWithParent(manager);
+  manager.start(QStringLiteral(SONVEL_TEST_SESSION_MANAGER), QStringList{});
+  ASSERT_TRUE(manager.waitForStarted(5000));
+  ASSERT_TRUE(host->waitFor([&] { return manager.canReadLine(); }));
+  const std::string line = manager.readLine().trimmed().toStdString();
+  const std::string prefix = "SESSION_MANAGER=";
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+  extraEnv.push_back({"SESSION_MANAGER", line.substr(prefix.size())});
+  auto a = tone("opening.wav", 440, 1.0), b = tone("closing.wav", 660, 4.0);
+  QProcess& p = startPlayer({a, b}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(host->waitFor([&] { return manager.canReadLine(); }));
+  EXPECT_EQ(manager.readLine().trimmed(), "registered");
+  ASSERT_TRUE(waitForSoundOf(1.5));  // the second track plays
+  manager.write("end\n");
+  ASSERT_TRUE(host->waitFor([&] { return p.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(p.exitCode(), 0);
+  std::string mru = file("mru.ini");
+  EXPECT_NE(mru.find("Item=2"), std::string::npos) << mru;
+  manager.kill();  // by its own process id
+  manager.waitForFinished(3000);
+}
+#endif
+
 }  // namespace
 }  // namespace desktop_test
 

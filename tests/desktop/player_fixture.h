@@ -73,6 +73,8 @@ class PlayerTest : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!extraPath.empty())
       env.insert("PATH", QString::fromStdString(extraPath) + ":" + env.value("PATH"));
+    for (const auto& [name, value] : extraEnv)
+      env.insert(QString::fromStdString(name), QString::fromStdString(value));
     env.insert("DISPLAY", QString::fromStdString(session->display()));
     env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(session->busAddress()));
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -163,6 +165,7 @@ class PlayerTest : public ::testing::Test {
   fs::path folder;
   std::string trayWaitMs = "3000";
   std::string extraPath;  // a folder searched first for programs the player starts
+  std::vector<std::pair<std::string, std::string>> extraEnv;
   std::unique_ptr<SniHost> host;
   std::vector<std::unique_ptr<QProcess>> players;
 };
