@@ -133,13 +133,14 @@ class DesktopPlatform : public platform::Platform {
   // A termination signal or the session manager's order to end sends the
   // end-of-session messages to every live top-level window, then ends with 0.
   void endWithTheSession();
-  // That road at once (the process ends unless it is already on it).
-  void endSessionNow();
   // The media window's answers (its window procedure forwards here).
   platform::LResult mediaWindowMessage(platform::Window w, std::uint32_t message,
                                        platform::WParam wp, platform::LParam lp);
 
  private:
+  // That road at once (the process ends unless it is already on it).
+  void endSessionNow();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
