@@ -29,6 +29,7 @@
 #include "platform/portable/default_window_proc.h"
 #include "platform/portable/profile.h"
 #include "platform/portable/session_end.h"
+#include "platform/portable/system_values.h"
 
 namespace desktop {
 
@@ -251,32 +252,11 @@ std::uint32_t DesktopPlatform::registerWindowMessage(const std::string& name) {
 
 int DesktopPlatform::systemMetric(int index) {
   QScreen* screen = QGuiApplication::primaryScreen();
-  switch (index) {
-    case platform::SM_CXSCREEN:
-      return screen ? screen->geometry().width() : 1024;
-    case platform::SM_CYSCREEN:
-      return screen ? screen->geometry().height() : 768;
-    case platform::SM_CXBORDER:
-    case platform::SM_CYBORDER:
-      return 1;
-    case platform::SM_CXFRAME:
-    case platform::SM_CYFRAME:
-      return 4;
-    default:
-      return 0;
-  }
+  return portable::systemMetric(index, screen ? screen->geometry().width() : 1024,
+                                screen ? screen->geometry().height() : 768);
 }
 
-std::uint32_t DesktopPlatform::systemColor(int index) {
-  switch (index) {
-    case platform::COLOR_HIGHLIGHT:
-      return 0x00D77800;
-    case platform::COLOR_HIGHLIGHTTEXT:
-      return 0x00FFFFFF;
-    default:
-      return 0x00F0F0F0;
-  }
-}
+std::uint32_t DesktopPlatform::systemColor(int index) { return portable::systemColor(index); }
 
 platform::Brush DesktopPlatform::createSolidBrush(std::uint32_t colour) {
   return platform::Brush{0x40000000u | (colour & 0x00FFFFFF)};

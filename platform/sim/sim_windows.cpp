@@ -4,6 +4,7 @@
 
 #include "platform/constants.h"
 #include "platform/portable/default_window_proc.h"
+#include "platform/portable/system_values.h"
 #include "platform/sim/sim_state.h"
 
 namespace sim {
@@ -346,35 +347,9 @@ std::uint32_t SimPlatform::registerWindowMessage(const std::string& name) {
   return it->second;
 }
 
-int SimPlatform::systemMetric(int index) {
-  switch (index) {
-    case platform::SM_CXSCREEN:
-      return 1280;
-    case platform::SM_CYSCREEN:
-      return 800;
-    case platform::SM_CXBORDER:
-    case platform::SM_CYBORDER:
-      return 1;
-    case platform::SM_CXFRAME:
-    case platform::SM_CYFRAME:
-      return 4;
-    default:
-      return 0;
-  }
-}
+int SimPlatform::systemMetric(int index) { return portable::systemMetric(index, 1280, 800); }
 
-std::uint32_t SimPlatform::systemColor(int index) {
-  switch (index) {
-    case platform::COLOR_HIGHLIGHT:
-      return 0x00D77800;
-    case platform::COLOR_HIGHLIGHTTEXT:
-      return 0x00FFFFFF;
-    case platform::COLOR_BTNFACE:
-      return 0x00F0F0F0;
-    default:
-      return 0;
-  }
-}
+std::uint32_t SimPlatform::systemColor(int index) { return portable::systemColor(index); }
 
 platform::Point SimPlatform::cursorPos() { return state_->cursor; }
 void SimPlatform::setCursorPos(platform::Point p) { state_->cursor = p; }
