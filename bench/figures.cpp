@@ -344,6 +344,7 @@ void timeToDocked(const Environment& env, std::vector<double>& samples,
 Figure startToXEmbedIcon(const Environment& env) {
   Figure f{"exec -> tray icon embedded (XEmbed, tint2)", "ms", {}, {}};
   if (!desktop_test::haveTool("tint2") || !desktop_test::haveTool("xwininfo")) return f;
+  host();  // its loop serves the waits below; the watcher it registers goes
   QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
   std::string xprop = "DISPLAY=" + env.display + " xprop -root -f ";
   desktop_test::run(xprop + "_NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
