@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <variant>
 
 #include "app/player_state.h"
 #include "app/program.h"
@@ -64,11 +65,37 @@ bool itemHasName(const sim::MenuItemView& item, const std::string& name) {
   return false;
 }
 
+// The line a user would see pop up for a record of the platform; "" for none.
+std::string poppedUpLine(const sim::Recorded& record) {
+  if (const auto* dialog = std::get_if<sim::DialogRecord>(&record)) {
+    std::string line = "dialog \"" + dialog->title.value_or("") + "\" in " +
+                       dialog->initialDir.value_or("") + ": ";
+    std::size_t files = dialog->accepted ? dialog->files.size() : 0;
+    return line + (files == 0 ? std::string("cancel") : std::to_string(files) + " files");
+  }
+  if (const auto* box = std::get_if<sim::MessageBoxRecord>(&record)) {
+    return "box \"" + escapeLineBreaks(box->title) + "\": " + escapeLineBreaks(box->text);
+  }
+  if (const auto* about = std::get_if<sim::AboutRecord>(&record)) {
+    return "about \"" + escapeLineBreaks(about->appText) + "\" \"" +
+           escapeLineBreaks(about->otherText) + "\"";
+  }
+  if (const auto* launch = std::get_if<sim::ShellExecuteRecord>(&record)) {
+    return "launch " + escapeLineBreaks(launch->file.value_or("")) + " " +
+           escapeLineBreaks(launch->parameters.value_or(""));
+  }
+  return "";  // menus are shown by `show menu`, not as they open
+}
+
 }  // namespace
 
 Scenario::Scenario(Output& output, std::string root)
-    : output_(output), root_(std::move(root)), sim_(output), startFolder_(root_) {
+    : output_(output), root_(std::move(root)), startFolder_(root_) {
   platform::install(&sim_);
+  sim_.onRecord([this](const sim::Recorded& record) {
+    std::string line = poppedUpLine(record);
+    if (!line.empty()) output_.line(line);
+  });
   sim_.setSpecialFolder(platform::CSIDL_PERSONAL, root_ + "/docs");
   sim_.onProcessEnd([this](sim::ProcessId process, const sim::ExitStatus& status) {
     processEnded(process, status);
@@ -392,7 +419,7 @@ void Scenario::showFile(const std::string& written) {
 void Scenario::showFolder() {
   auto process = runningInstance();
   if (!process) return output_.line("(no instance)");
-  output_.line(sim_.lastFolder(*process));
+  output_.line(sim_.processFolder(*process));
 }
 
 }  // namespace script

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/sim_platform.h"
 #include "tools/sonvel-script/output.h"
-#include "tools/sonvel-script/recording_platform.h"
 #include "tools/sonvel-script/script_reader.h"
 
 namespace script {
@@ -61,7 +61,7 @@ class Scenario {
 
   Output& output_;
   std::string root_;
-  RecordingPlatform sim_;
+  sim::SimPlatform sim_;
   std::optional<sim::ProcessId> instance_;
   std::vector<sim::ProcessId> others_;  // second instances that did not end
   bool startingFirst_ = false;
