@@ -4,6 +4,7 @@
 
 #include "framework/errors/error_system.h"
 #include "platform/constants.h"
+#include "tests/support/player_form.h"
 
 namespace coretest {
 namespace {
@@ -59,23 +60,7 @@ std::string CoreTest::frameworkError(const std::function<void()>& code) {
 }
 
 tvx::WindowDefinition mainForm(const std::string& name) {
-  tvx::WindowDefinition d;
-  d.name = name;
-  d.title = "Sonvel";
-  d.col = d.row = d.width = d.height = 0;
-  d.noMinimize = d.noMaximize = d.noSize = d.noSysMenu = d.noCaption = false;
-  d.minSize = runtime::List{runtime::Value(), runtime::Value()};
-  d.maxSize = runtime::List{runtime::Value(), runtime::Value()};
-  d.noShow = true;
-  d.topmost = false;
-  d.main = true;
-  d.child = false;
-  d.notifyIconName = "STOP";
-  d.notifyIconTooltip = "Stop (nothing to play)";
-  d.helpButton = false;
-  d.noAutoRelease = false;
-  d.mdi = d.palette = d.panel = false;
-  return d;
+  return testing_support::playerMainForm(name);
 }
 
 tvx::WindowDefinition standardForm(const std::string& name) {

@@ -9,6 +9,7 @@
 #include "framework/core/forms.h"
 #include "framework/core/registry.h"
 #include "framework/errors/error_system.h"
+#include "tests/support/player_form.h"
 
 namespace errortest {
 namespace {
@@ -61,20 +62,9 @@ TEST_F(HtmlLog, AnExistingLogIsOpenedAtItsEnd) {
 }
 
 TEST_F(HtmlLog, AnExceptionEscapingAnActionIsReported) {
-  tvx::WindowDefinition d;
-  d.name = "Form_1";
-  d.title = "Sonvel";
-  d.col = d.row = d.width = d.height = 0;
-  d.noMinimize = d.noMaximize = d.noSize = d.noSysMenu = d.noCaption = false;
-  d.minSize = runtime::List{runtime::Value(), runtime::Value()};
-  d.maxSize = runtime::List{runtime::Value(), runtime::Value()};
-  d.noShow = true;
-  d.topmost = false;
-  d.main = true;
-  d.child = false;
-  d.helpButton = false;
-  d.noAutoRelease = false;
-  d.mdi = d.palette = d.panel = false;
+  tvx::WindowDefinition d = testing_support::playerMainForm();
+  d.notifyIconName = runtime::Value();
+  d.notifyIconTooltip = runtime::Value();
   d.initAction = runtime::Action([]() -> runtime::Value { throw std::runtime_error("disk gone"); });
   auto code = run([&] {
     tvx::DEFINEWINDOW(d);

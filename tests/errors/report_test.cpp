@@ -8,6 +8,7 @@
 #include "framework/errors/error_system.h"
 #include "platform/constants.h"
 #include "runtime/callchain.h"
+#include "tests/support/player_form.h"
 
 namespace errortest {
 namespace {
@@ -22,20 +23,9 @@ using ErrorReport = ErrorTest;
 
 // The player's hidden main form with a release action.
 tvx::WindowDefinition mainForm(runtime::Action release) {
-  tvx::WindowDefinition d;
-  d.name = "Form_1";
-  d.title = "Sonvel";
-  d.col = d.row = d.width = d.height = 0;
-  d.noMinimize = d.noMaximize = d.noSize = d.noSysMenu = d.noCaption = false;
-  d.minSize = runtime::List{runtime::Value(), runtime::Value()};
-  d.maxSize = runtime::List{runtime::Value(), runtime::Value()};
-  d.noShow = true;
-  d.topmost = false;
-  d.main = true;
-  d.child = false;
-  d.helpButton = false;
-  d.noAutoRelease = false;
-  d.mdi = d.palette = d.panel = false;
+  tvx::WindowDefinition d = testing_support::playerMainForm();
+  d.notifyIconName = runtime::Value();
+  d.notifyIconTooltip = runtime::Value();
   d.releaseAction = std::move(release);
   return d;
 }

@@ -14,6 +14,7 @@
 #include "platform/constants.h"
 #include "platform/sim/sim_platform.h"
 #include "runtime/process.h"
+#include "tests/support/player_form.h"
 
 namespace tray_test {
 
@@ -58,14 +59,7 @@ class TrayFixture : public ::testing::Test {
   // "Form_1" as the player defines it: hidden, main, with its tray icon.
   platform::Window defineMainForm(tvx::Value clickAction = tvx::Value(),
                                   tvx::Value dblClickAction = tvx::Value()) {
-    tvx::WindowDefinition d;
-    d.name = "Form_1";
-    d.title = "Sonvel";
-    d.noShow = true;
-    d.main = true;
-    d.noAutoRelease = false;
-    d.notifyIconName = "STOP";
-    d.notifyIconTooltip = "Stop (nothing to play)";
+    tvx::WindowDefinition d = testing_support::playerMainForm();
     d.notifyClickAction = clickAction;
     d.notifyDblClickAction = dblClickAction;
     const platform::Window window = tvx::DEFINEWINDOW(d);
