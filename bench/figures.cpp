@@ -73,7 +73,8 @@ std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name
 }
 
 // A profile of its own that enables the status icon and a real-time null
-// output (SDL's dummy driver), made once from the registry of a first start.
+// output (SDL's dummy driver) and keeps the main window hidden, as a tray
+// player runs; made once from the registry of a first start.
 fs::path audaciousProfile(const Environment& env) {
   fs::path profile = fs::path(env.folder) / "audacious-profile";
   fs::path registry = profile / "audacious" / "plugin-registry";
@@ -98,6 +99,8 @@ fs::path audaciousProfile(const Environment& env) {
   }
   in.close();
   std::ofstream(registry) << out.str();
+  std::ofstream(profile / "audacious" / "config", std::ios::app)
+      << "\n[audacious]\nshow_interface=FALSE\n";
   return profile;
 }
 
