@@ -7,8 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null  # GCC 12 at -O3 warns wrongly on string appends
+cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$here/build-bench" -j "$(nproc)" --target sonvel_bench >/dev/null
 export GST_REGISTRY_1_0=${GST_REGISTRY_1_0:-$here/build-bench/gst-registry.bin}
 exec "$here/build-bench/bin/sonvel_bench"

@@ -31,9 +31,12 @@ Value leadingNumber(std::string_view text) {
     if (ec == std::errc()) return negative ? -n : n;
   }
   // Decimals, or a whole number too long for 64 bits.
-  std::string digits =
-      std::string(negative ? "-" : "") + (whole.empty() ? "0" : std::string(whole));
-  if (!decimals.empty()) digits += "." + std::string(decimals);
+  std::string digits = negative ? "-" : "";
+  digits.append(whole.empty() ? std::string_view("0") : whole);
+  if (!decimals.empty()) {
+    digits += '.';
+    digits.append(decimals);
+  }
   double d = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), d);
   return d;
@@ -50,9 +53,13 @@ std::string fixedText(double d, int decimals) {
   if (digits.size() <= static_cast<std::size_t>(decimals)) {
     digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
   }
+  const std::size_t wholeDigits = digits.size() - static_cast<std::size_t>(decimals);
   std::string text = scaled < 0 ? "-" : "";
-  text += digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
-  if (decimals > 0) text += "." + digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+  text.append(digits, 0, wholeDigits);
+  if (decimals > 0) {
+    text += '.';
+    text.append(digits, wholeDigits);
+  }
   return text;
 }
 
