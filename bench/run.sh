@@ -6,7 +6,7 @@
 #   SONVEL_BENCH_ONLY (one of start idle play lengths track xembed)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" "$here/bench/packages.txt"
 cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$here/build-bench" -j "$(nproc)" --target sonvel_bench >/dev/null
 export GST_REGISTRY_1_0=${GST_REGISTRY_1_0:-$here/build-bench/gst-registry.bin}

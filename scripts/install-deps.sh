@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages/*.txt that are missing.
+# Installs the Debian packages listed in scripts/packages/*.txt, and in any further
+# list files given as arguments, that are missing.
 # Idempotent: with everything present it only checks and returns.
 set -euo pipefail
+lists=()
+for list in "$@"; do lists+=("$(realpath "$list")"); done
 cd "$(dirname "$0")/.."
 
-mapfile -t wanted < <(cat scripts/packages/*.txt | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
+mapfile -t wanted < <(cat scripts/packages/*.txt "${lists[@]}" | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
 missing=()
 for pkg in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
