@@ -47,6 +47,22 @@ const MenuEntry* find(const MenuEntry& e, const std::string& label) {
     if (const MenuEntry* f = find(c, label)) return f;
   return nullptr;
 }
+// Reads an array of (width, height, ARGB bytes) pixmaps; the widest whole one, 0 for none.
+int widestPixmap(const QDBusArgument& arg) {
+  int widest = 0;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    int w, h;
+    QByteArray bytes;
+    arg.beginStructure();
+    arg >> w >> h >> bytes;
+    arg.endStructure();
+    if (bytes.size() == w * h * 4) widest = std::max(widest, w);
+  }
+  arg.endArray();
+  return widest;
+}
+
 }  // namespace
 
 SniHost::SniHost(QDBusConnection bus) : bus_(std::move(bus)) {}
@@ -133,15 +149,7 @@ std::optional<std::string> SniHost::toolTip() {
   QString iconName, title, text;
   arg.beginStructure();
   arg >> iconName;
-  arg.beginArray();
-  while (!arg.atEnd()) {
-    int w, h;
-    QByteArray bytes;
-    arg.beginStructure();
-    arg >> w >> h >> bytes;
-    arg.endStructure();
-  }
-  arg.endArray();
+  widestPixmap(arg);
   arg >> title >> text;
   arg.endStructure();
   return (text.isEmpty() ? title : text).toStdString();
@@ -151,18 +159,7 @@ int SniHost::iconWidth() {
   QVariant v = itemProperty("IconPixmap");
   if (!v.isValid()) return 0;
   const QDBusArgument arg = v.value<QDBusArgument>();
-  int widest = 0;
-  arg.beginArray();
-  while (!arg.atEnd()) {
-    int w, h;
-    QByteArray bytes;
-    arg.beginStructure();
-    arg >> w >> h >> bytes;
-    arg.endStructure();
-    if (bytes.size() == w * h * 4) widest = std::max(widest, w);
-  }
-  arg.endArray();
-  return widest;
+  return widestPixmap(arg);
 }
 
 QByteArray SniHost::iconBytes() {
