@@ -15,15 +15,21 @@ int envNumber(const char* name, int fallback) {
   return v && *v ? std::atoi(v) : fallback;
 }
 
-// Sonvel's median, Audacious's beside it and the ratio of the two.
+// Sonvel's median, each peer's beside it and the ratio to it; with more than
+// one peer, the ratio to the fastest (lowest) as well.
 void print(const bench::Figure& f) {
   std::printf("%-44s %10.2f %-8s (median of %zu)", f.name.c_str(), f.median(), f.unit.c_str(),
               f.samples.size());
-  if (!f.audacious.empty()) {
-    double peer = bench::median(f.audacious);
-    std::printf("  audacious %10.2f (of %zu)", peer, f.audacious.size());
-    if (peer > 0) std::printf("  ratio %.2f", f.median() / peer);
+  double lowest = 0;
+  for (const auto& [name, samples] : f.peers) {
+    if (samples.empty()) continue;
+    double peer = bench::median(samples);
+    std::printf("  %s %.2f (of %zu)", name.c_str(), peer, samples.size());
+    if (peer > 0) std::printf(" ratio %.2f", f.median() / peer);
+    if (peer > 0 && (lowest == 0 || peer < lowest)) lowest = peer;
   }
+  if (f.peers.size() > 1 && lowest > 0)
+    std::printf("  ratio to the lowest %.2f", f.median() / lowest);
   std::printf("\n");
   std::fflush(stdout);
 }

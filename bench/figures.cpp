@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <sstream>
 
+#include "bench/dock_watch.h"
 #include "platform/constants.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/desktop/media/media_length.h"
@@ -67,10 +69,22 @@ std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name
   p->setWorkingDirectory(QString::fromStdString(folder.string()));
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   if (started) *started = Clock::now();
-  p->start(QString::fromStdString((folder / "sonvel").string()), files);
+  QString program = QString::fromStdString((folder / "sonvel").string());
+  // SONVEL_BENCH_WRAP="strace -f -ttt -o /tmp/start.trace" (say) runs the player under a profiler.
+  const char* wrap = std::getenv("SONVEL_BENCH_WRAP");
+  if (wrap && *wrap) {
+    QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(wrap));
+    QString tool = words.takeFirst();
+    p->start(tool, words + QStringList{program} + files);
+  } else {
+    p->start(program, files);
+  }
   p->waitForStarted(5000);
   return p;
 }
+
+// Copies a first start's profile folder (made once per run) for a start of its own.
+using ProfileMaker = fs::path (*)(const Environment&);
 
 // A profile of its own that enables the status icon and a real-time null
 // output (SDL's dummy driver) and keeps the main window hidden, as a tray
@@ -104,31 +118,75 @@ fs::path audaciousProfile(const Environment& env) {
   return profile;
 }
 
-std::unique_ptr<QProcess> launchAudacious(const Environment& env, const std::string& name,
-                                          const QStringList& files,
-                                          Clock::time_point* started = nullptr) {
-  fs::path profile = audaciousProfile(env);
-  fs::path folder = fs::path(env.folder) / ("audacious-" + name);
+// qmmp keeps its settings in ~/.qmmp/qmmprc; a first start writes the plugin
+// cache, to which the status icon, the null output and a hidden start are added.
+fs::path qmmpProfile(const Environment& env) {
+  fs::path home = fs::path(env.folder) / "qmmp-profile";
+  fs::path rc = home / ".qmmp" / "qmmprc";
+  if (fs::exists(home / "ready")) return home;
+  fs::create_directories(home);
+  desktop_test::run("DISPLAY=" + env.display + " DBUS_SESSION_BUS_ADDRESS='" + env.bus +
+                    "' HOME='" + home.string() + "' timeout 5 qmmp >/dev/null 2>&1");
+  std::ifstream in(rc);
+  std::ostringstream out;
+  std::string line;
+  while (std::getline(in, line)) {
+    out << line << "\n";
+    if (line == "[Skinned]") out << "start_hidden=true\n";
+  }
+  in.close();
+  // QSettings writes its group "General" as "%General" ("General" is its top level).
+  out << "\n[%General]\nenabled_plugins=status_icon\n\n[Output]\ncurrent_plugin=null\n";
+  std::ofstream(rc) << out.str();
+  std::ofstream(home / "ready") << "";
+  return home;
+}
+
+struct PeerRecipe {
+  const char* command;
+  ProfileMaker profile;
+  const char* profileVariable;  // where the copy of the profile is named
+  QStringList arguments;
+};
+
+const std::map<std::string, PeerRecipe>& recipes() {
+  static const std::map<std::string, PeerRecipe> all{
+      {"audacious", {"audacious", &audaciousProfile, "XDG_CONFIG_HOME", {"-G"}}},
+      {"qmmp", {"qmmp", &qmmpProfile, "HOME", {}}},
+  };
+  return all;
+}
+
+std::unique_ptr<QProcess> launchPeer(const Environment& env, const std::string& peer,
+                                     const std::string& name, const QStringList& files,
+                                     Clock::time_point* started = nullptr) {
+  const PeerRecipe& recipe = recipes().at(peer);
+  fs::path profile = recipe.profile(env);
+  fs::path folder = fs::path(env.folder) / (peer + "-" + name);
   fs::remove_all(folder);
   fs::create_directories(folder / "run");
   fs::permissions(folder / "run", fs::perms::owner_all);
-  fs::copy(profile, folder / "config", fs::copy_options::recursive);
-  fs::remove_all(folder / "config" / "audacious" / "playlists");
+  fs::copy(profile, folder / "profile", fs::copy_options::recursive);
+  fs::remove_all(folder / "profile" / "audacious" / "playlists");
   auto p = std::make_unique<QProcess>();
   desktop_test::endWithParent(*p);
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.insert("DISPLAY", QString::fromStdString(env.display));
   e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(env.bus));
   e.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
-  e.insert("XDG_CONFIG_HOME", QString::fromStdString((folder / "config").string()));
+  e.insert(recipe.profileVariable, QString::fromStdString((folder / "profile").string()));
   e.insert("SDL_AUDIODRIVER", "dummy");
+  e.insert("QT_QPA_PLATFORM", "xcb");  // the bench itself runs offscreen
   p->setProcessEnvironment(e);
   p->setWorkingDirectory(QString::fromStdString(folder.string()));
-  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  QStringList args{"-G"};
-  args += files;
+  if (std::getenv("SONVEL_BENCH_PEER_OUTPUT")) {
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+  } else {
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+  }
   if (started) *started = Clock::now();
-  p->start("audacious", args);
+  p->start(recipe.command, recipe.arguments + files);
   p->waitForStarted(5000);
   return p;
 }
@@ -179,7 +237,15 @@ std::string makeMp3(const Environment& env, double seconds) {
 }
 }  // namespace
 
-bool haveAudacious() { return desktop_test::haveTool("audacious"); }
+std::vector<std::string> installedPeers() {
+  static const std::vector<std::string> installed = [] {
+    std::vector<std::string> found;
+    for (const auto& [name, recipe] : recipes())
+      if (desktop_test::haveTool(recipe.command)) found.push_back(name);
+    return found;
+  }();
+  return installed;
+}
 
 Figure startToRegistration(const Environment& env) {
   Figure f{"exec -> StatusNotifierItem registered", "ms", {}, {}};
@@ -203,27 +269,28 @@ Figure idleMemory(const Environment& env) {
       f.samples.push_back(rssMiB(p->processId()));
     }
     end(*p);
-    if (!haveAudacious()) continue;
-    auto a = launchAudacious(env, "idle", {});
-    idleFor(5000);
-    f.audacious.push_back(rssMiB(a->processId()));
-    end(*a);
+    for (const auto& peer : installedPeers()) {
+      auto a = launchPeer(env, peer, "idle", {});
+      idleFor(5000);
+      f.peers[peer].push_back(rssMiB(a->processId()));
+      end(*a);
+    }
   }
   return f;
 }
 
 namespace {
 // From 2 s after the start: the memory at 5 s, the CPU over cpuSeconds.
-void measurePlaying(const Environment& env, QProcess& p, Figure& memory, Figure& cpu,
-                    std::vector<double> Figure::*series) {
+void measurePlaying(const Environment& env, QProcess& p, std::vector<double>& memory,
+                    std::vector<double>& cpu) {
   idleFor(2000);
   double c0 = cpuSeconds(p.processId());
   auto t = Clock::now();
   idleFor(3000);
-  (memory.*series).push_back(rssMiB(p.processId()));
+  memory.push_back(rssMiB(p.processId()));
   idleFor(env.cpuSeconds * 1000 - 3000);
   double c1 = cpuSeconds(p.processId());
-  (cpu.*series).push_back(100.0 * (c1 - c0) / (msSince(t) / 1000.0));
+  cpu.push_back(100.0 * (c1 - c0) / (msSince(t) / 1000.0));
 }
 }  // namespace
 
@@ -235,12 +302,13 @@ std::vector<Figure> playingMemoryAndCpu(const Environment& env) {
   for (int i = 0; i < std::min(env.runs, 3); ++i) {
     int known = static_cast<int>(host().items().size());
     auto p = launch(env, "play", {QString::fromStdString(mp3)}, "fakesink sync=true");
-    if (waitForItem(known)) measurePlaying(env, *p, memory, cpu, &Figure::samples);
+    if (waitForItem(known)) measurePlaying(env, *p, memory.samples, cpu.samples);
     end(*p);
-    if (!haveAudacious()) continue;
-    auto a = launchAudacious(env, "play", {QString::fromStdString(mp3)});
-    measurePlaying(env, *a, memory, cpu, &Figure::audacious);
-    end(*a);
+    for (const auto& peer : installedPeers()) {
+      auto a = launchPeer(env, peer, "play", {QString::fromStdString(mp3)});
+      measurePlaying(env, *a, memory.peers[peer], cpu.peers[peer]);
+      end(*a);
+    }
   }
   return {memory, cpu};
 }
@@ -320,34 +388,20 @@ Figure trackChange(const Environment& env) {
 }
 
 namespace {
-// Icons docked in tint2's panel: mapped windows under it (a wrapper and the
-// icon's own window each), whoever owns them.
-int dockedWindows(const Environment& env) {
-  std::string count = "export DISPLAY=" + env.display +
-                      "; panel=$(xwininfo -root -children | awk '/\"tint2\"/{print $1; exit}');"
-                      " [ -n \"$panel\" ] && for w in $(xwininfo -id $panel -tree |"
-                      " awk '$1 ~ /^0x/{print $1}'); do xwininfo -id $w | grep -q IsViewable &&"
-                      " echo; done | wc -l";
-  std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(count.c_str(), "r"), &::pclose);
-  int n = 0;
-  if (out && std::fscanf(out.get(), "%d", &n) != 1) n = 0;
-  return n;
-}
-
-void timeToDocked(const Environment& env, std::vector<double>& samples,
+void timeToDocked(DockWatch& dock, std::vector<double>& samples,
                   const std::function<std::unique_ptr<QProcess>(Clock::time_point*)>& start) {
   Clock::time_point t;
   auto p = start(&t);
-  if (host().waitFor([&] { return dockedWindows(env) >= 2; }, 20000)) samples.push_back(msSince(t));
+  if (dock.waitFor(2, 20000)) samples.push_back(msSince(t));
   end(*p);
-  host().waitFor([&] { return dockedWindows(env) == 0; }, 5000);
+  dock.waitFor(0, 5000, true);
 }
 }  // namespace
 
 Figure startToXEmbedIcon(const Environment& env) {
   Figure f{"exec -> tray icon embedded (XEmbed, tint2)", "ms", {}, {}};
-  if (!desktop_test::haveTool("tint2") || !desktop_test::haveTool("xwininfo")) return f;
-  host();  // its loop serves the waits below; the watcher it registers goes
+  if (!desktop_test::haveTool("tint2")) return f;
+  host();  // its watcher name goes: Qt must take the XEmbed road
   QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
   std::string xprop = "DISPLAY=" + env.display + " xprop -root -f ";
   desktop_test::run(xprop + "_NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
@@ -361,19 +415,20 @@ Figure startToXEmbedIcon(const Environment& env) {
   e.insert("DISPLAY", QString::fromStdString(env.display));
   tray.setProcessEnvironment(e);
   tray.start("tint2", {"-c", QString::fromStdString(rc)});
+  DockWatch dock(env.display);
   // A first start waits for the tray to come up (about 15 s without a window manager).
   {
     auto p = launch(env, "xembed", {}, "fakesink");
-    host().waitFor([&] { return dockedWindows(env) >= 2; }, 60000);
+    dock.waitFor(2, 60000);
     end(*p);
-    host().waitFor([&] { return dockedWindows(env) == 0; }, 5000);
+    dock.waitFor(0, 5000, true);
   }
   for (int i = 0; i < env.runs; ++i) {
-    timeToDocked(env, f.samples,
+    timeToDocked(dock, f.samples,
                  [&](Clock::time_point* t) { return launch(env, "xembed", {}, "fakesink", t); });
-    if (haveAudacious())
-      timeToDocked(env, f.audacious,
-                   [&](Clock::time_point* t) { return launchAudacious(env, "xembed", {}, t); });
+    for (const auto& peer : installedPeers())
+      timeToDocked(dock, f.peers[peer],
+                   [&](Clock::time_point* t) { return launchPeer(env, peer, "xembed", {}, t); });
   }
   tray.kill();  // by its own process id
   tray.waitForFinished(3000);

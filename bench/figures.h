@@ -2,6 +2,7 @@
 // that are installed.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,15 @@ double median(std::vector<double> samples);
 struct Figure {
   std::string name;
   std::string unit;
-  std::vector<double> samples;    // sonvel
-  std::vector<double> audacious;  // the same figure for Audacious, when installed
+  std::vector<double> samples;                       // sonvel
+  std::map<std::string, std::vector<double>> peers;  // the same figure for each installed peer
   double median() const { return bench::median(samples); }
 };
 
-// Audacious (GTK interface, its status icon, SDL's dummy output) when installed.
-bool haveAudacious();
+// The players measured beside sonvel that are installed here: Audacious (GTK
+// interface, its status icon, SDL's dummy output) and qmmp (skinned interface
+// started hidden, its status icon, null output).
+std::vector<std::string> installedPeers();
 
 struct Environment {
   std::string display;
