@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   if (wanted("lengths"))
     for (const auto& f : bench::lengthsPerSecond(env)) print(f);
   if (wanted("track")) print(bench::trackChange(env));
+  if (wanted("gap"))
+    for (const auto& f : bench::gapBetweenTracks(env)) print(f);
   if (wanted("xembed")) print(bench::startToXEmbedIcon(env));
   std::filesystem::remove_all(env.folder);
   return 0;

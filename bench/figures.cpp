@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "bench/dock_watch.h"
+#include "bench/pulse_null_sink.h"
 #include "platform/constants.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/desktop/media/media_length.h"
@@ -175,7 +176,8 @@ std::unique_ptr<QProcess> launchPeer(const Environment& env, const std::string& 
   e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(env.bus));
   e.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
   e.insert(recipe.profileVariable, QString::fromStdString((folder / "profile").string()));
-  e.insert("SDL_AUDIODRIVER", "dummy");
+  // While a figure records the real output (PULSE_SERVER set), SDL plays to it.
+  e.insert("SDL_AUDIODRIVER", e.contains("PULSE_SERVER") ? "pulseaudio" : "dummy");
   e.insert("QT_QPA_PLATFORM", "xcb");  // the bench itself runs offscreen
   p->setProcessEnvironment(e);
   p->setWorkingDirectory(QString::fromStdString(folder.string()));
@@ -385,6 +387,62 @@ Figure trackChange(const Environment& env) {
   }
   os.mciSendCommand(device, platform::MCI_CLOSE, 0, nullptr);
   return f;
+}
+
+namespace {
+// Two 1 s tones, 440 Hz then 660 Hz, as WAV or as LAME-tagged MP3 (its
+// encoder delay and padding are in the tag, for a gapless decoder to drop).
+QStringList twoTones(const Environment& env, const std::string& kind) {
+  QStringList files;
+  for (const char* tone : {"440", "660"}) {
+    std::string wav = env.folder + "/tone" + tone + ".wav",
+                file = env.folder + "/tone" + tone + "." + kind;
+    if (!fs::exists(file)) {
+      desktop_test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 1 sine " + tone +
+                        " vol 0.5");
+      if (kind == "mp3") desktop_test::run("lame --quiet -b 192 '" + wav + "' '" + file + "'");
+    }
+    files << QString::fromStdString(file);
+  }
+  return files;
+}
+
+double recordedGap(const PulseNullSink& pulse, const std::string& wav,
+                   const std::function<std::unique_ptr<QProcess>()>& start) {
+  auto recorder = pulse.record(wav);
+  idleFor(300);  // the recorder connected
+  auto p = start();
+  idleFor(3000);
+  end(*p);
+  end(*recorder);
+  auto sound = desktop_test::readCapturedWav(wav);
+  return sound ? longestInnerSilenceMs(*sound) : -1;
+}
+}  // namespace
+
+std::vector<Figure> gapBetweenTracks(const Environment& env) {
+  std::vector<Figure> out;
+  if (!desktop_test::haveTool("pulseaudio") || !desktop_test::haveTool("parec")) return out;
+  PulseNullSink pulse(env.folder + "/pulse");
+  if (!pulse.ok()) return out;
+  ::setenv("PULSE_SERVER", pulse.address().c_str(), 1);
+  ::setenv("PULSE_SINK", PulseNullSink::kSink, 1);
+  for (const std::string kind : {"wav", "mp3"}) {
+    Figure f{"silence between two tracks (" + kind + ", recorded output)", "ms", {}, {}};
+    QStringList files = twoTones(env, kind);
+    std::string wav = env.folder + "/recorded.wav";
+    for (int i = 0; i < std::min(env.runs, 3); ++i) {
+      f.samples.push_back(recordedGap(pulse, wav, [&] { return launch(env, "gap", files, ""); }));
+      for (const auto& peer : installedPeers())
+        if (peer == "audacious")  // qmmp's profile keeps its null output
+          f.peers[peer].push_back(
+              recordedGap(pulse, wav, [&] { return launchPeer(env, peer, "gap", files); }));
+    }
+    out.push_back(f);
+  }
+  ::unsetenv("PULSE_SERVER");
+  ::unsetenv("PULSE_SINK");
+  return out;
 }
 
 namespace {

@@ -37,6 +37,9 @@ Figure idleMemory(const Environment& env);
 std::vector<Figure> playingMemoryAndCpu(const Environment& env);
 std::vector<Figure> lengthsPerSecond(const Environment& env);
 Figure trackChange(const Environment& env);
+// Two tracks played one after the other through a private PulseAudio server:
+// the silence recorded between them, for WAV and for MP3.
+std::vector<Figure> gapBetweenTracks(const Environment& env);
 // Starts tint2 (and leaves the StatusNotifierItem host): run it last.
 Figure startToXEmbedIcon(const Environment& env);
 

@@ -3,7 +3,7 @@
 # median, measured in a private session (Xvfb, D-Bus, a test tray host, tint2
 # for XEmbed), with each installed peer (Audacious, qmmp) run alternately beside it.
 #   SONVEL_BENCH_RUNS (5), SONVEL_BENCH_CPU_SECONDS (10), SONVEL_BENCH_FILES (1000),
-#   SONVEL_BENCH_ONLY (one of start idle play lengths track xembed), SONVEL_BENCH_WRAP
+#   SONVEL_BENCH_ONLY (one of start idle play lengths track gap xembed), SONVEL_BENCH_WRAP
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh" "$here/bench/packages.txt"
