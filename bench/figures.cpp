@@ -58,6 +58,7 @@ std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name
   fs::create_directories(folder / "run");
   fs::permissions(folder / "run", fs::perms::owner_all);
   fs::copy_file(SONVEL_EXE, folder / "sonvel");
+  fs::copy_file(SONVEL_MEDIA_MODULE, folder / fs::path(SONVEL_MEDIA_MODULE).filename());
   auto p = std::make_unique<QProcess>();
   desktop_test::endWithParent(*p);
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -253,6 +254,9 @@ Figure startToRegistration(const Environment& env) {
   Figure f{"exec -> StatusNotifierItem registered", "ms", {}, {}};
   for (int i = 0; i < env.runs; ++i) {
     int known = static_cast<int>(host().items().size());
+    // Each start on a quiet session, as a user's is: straight after the last
+    // one ended, the X server and the bus are still busy with its leaving.
+    idleFor(1000);
     Clock::time_point t;
     auto p = launch(env, "start", {}, "fakesink", &t);
     if (waitForItem(known)) f.samples.push_back(msSince(t));

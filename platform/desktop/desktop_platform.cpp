@@ -17,8 +17,8 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/image_table.h"
 #include "platform/desktop/instance_lock.h"
-#include "platform/desktop/media/mci_devices.h"
 #include "platform/desktop/media/media_length.h"
+#include "platform/desktop/media/media_loader.h"
 #include "platform/desktop/menu_table.h"
 #include "platform/desktop/message_queue.h"
 #include "platform/desktop/mpris.h"
@@ -67,7 +67,7 @@ struct DesktopPlatform::Impl {
   ImageTable images;
   MenuTable menus;
   Tray tray;
-  MciDevices media;
+  LazyMediaDevices media;
   std::map<Window, std::int64_t> mediaLengths;  // media windows and what they opened
   std::map<std::string, std::uint32_t> registeredMessages;
   std::array<std::uint8_t, 256> keys{};

@@ -49,6 +49,18 @@ TEST_F(PlayerTest, ABrokenFileIsSkipped) {
   EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
+TEST_F(PlayerTest, WithoutItsMediaModuleItStaysUpSilentAndSaysWhy) {
+  auto a = tone("one.wav", 440);
+  fs::remove(folder / fs::path(SONVEL_MEDIA_MODULE).filename());
+  captureErrors = true;
+  QProcess& p = startPlayer({a});
+  ASSERT_TRUE(waitForItem());
+  EXPECT_TRUE(host->findEntry("one (0'01)").has_value());  // lengths come from the headers
+  EXPECT_FALSE(host->waitFor([&] { return !sound().empty(); }, 1500));
+  EXPECT_EQ(exitThroughMenu(p), 0);
+  EXPECT_NE(p.readAllStandardError().indexOf("cannot load sonvel-gstreamer.so"), -1);
+}
+
 TEST_F(PlayerTest, ASecondInstanceEndsAtOnceAndTheFirstPlaysOn) {
   auto a = tone("long.wav", 440, 3.0);
   QProcess& first = startPlayer({a}, true);

@@ -43,6 +43,7 @@ class PlayerTest : public ::testing::Test {
     fs::create_directories(folder / "run");
     fs::permissions(folder / "run", fs::perms::owner_all);
     fs::copy_file(SONVEL_EXE, folder / "sonvel");
+    fs::copy_file(SONVEL_MEDIA_MODULE, folder / fs::path(SONVEL_MEDIA_MODULE).filename());
     host = std::make_unique<SniHost>(QDBusConnection::sessionBus());
     ASSERT_TRUE(host->start());
   }
@@ -89,7 +90,8 @@ class PlayerTest : public ::testing::Test {
                                       (folder / "sound.raw").string() + "\""));
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(QString::fromStdString(folder.string()));
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setProcessChannelMode(captureErrors ? QProcess::ForwardedOutputChannel
+                                           : QProcess::ForwardedChannels);
     QStringList args;
     for (const auto& f : files) args << QString::fromStdString(f);
     p->start(QString::fromStdString((folder / "sonvel").string()), args);
@@ -164,7 +166,8 @@ class PlayerTest : public ::testing::Test {
 
   fs::path folder;
   std::string trayWaitMs = "3000";
-  std::string extraPath;  // a folder searched first for programs the player starts
+  bool captureErrors = false;  // the player's stderr is kept for the test to read
+  std::string extraPath;       // a folder searched first for programs the player starts
   std::vector<std::pair<std::string, std::string>> extraEnv;
   std::unique_ptr<SniHost> host;
   std::vector<std::unique_ptr<QProcess>> players;

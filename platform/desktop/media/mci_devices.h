@@ -6,21 +6,22 @@
 #include <map>
 #include <memory>
 
+#include "platform/desktop/media/media_module.h"
 #include "platform/platform.h"
 
 namespace desktop {
 
-class MciDevices {
+class MciDevices : public MediaDevices {
  public:
-  using Poster = std::function<void(const platform::Message&)>;
+  using Poster = MediaPoster;
   explicit MciDevices(Poster post);
-  ~MciDevices();
+  ~MciDevices() override;
   MciDevices(const MciDevices&) = delete;
   MciDevices& operator=(const MciDevices&) = delete;
 
   std::uint32_t command(platform::DeviceId device, std::uint32_t command, std::uint32_t flags,
-                        void* params);
-  void closeAll();  // at process end: the output is ended cleanly
+                        void* params) override;
+  void closeAll() override;
 
  private:
   struct Device;

@@ -1,0 +1,45 @@
+// The entry of the GStreamer module: its devices and its length discovery.
+#include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
+
+#include "platform/desktop/media/gst_setup.h"
+#include "platform/desktop/media/mci_devices.h"
+#include "platform/desktop/media/media_module.h"
+
+namespace desktop {
+
+namespace {
+constexpr GstClockTime kDiscoveryLimit = 5 * GST_SECOND;
+
+std::unique_ptr<MediaDevices> makeDevices(MediaPoster post) {
+  return std::make_unique<MciDevices>(std::move(post));
+}
+
+std::int64_t discoveredLengthMs(const std::string& path) {
+  ensureGstreamer();
+  static GstDiscoverer* discoverer = gst_discoverer_new(kDiscoveryLimit, nullptr);
+  if (!discoverer) return 0;
+  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  if (!uri) return 0;
+  GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, nullptr);
+  g_free(uri);
+  if (!info) return 0;
+  std::int64_t ms = 0;
+  if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
+    GList* audio = gst_discoverer_info_get_audio_streams(info);
+    if (audio) ms = static_cast<std::int64_t>(gst_discoverer_info_get_duration(info) / GST_MSECOND);
+    gst_discoverer_stream_info_list_free(audio);
+  }
+  gst_discoverer_info_unref(info);
+  return ms;
+}
+
+const MediaModule kModule{&makeDevices, &discoveredLengthMs};
+}  // namespace
+
+}  // namespace desktop
+
+extern "C" __attribute__((visibility("default"))) const desktop::MediaModule*
+sonvel_media_module() {
+  return &desktop::kModule;
+}

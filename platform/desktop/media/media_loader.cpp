@@ -1,0 +1,68 @@
+#include "platform/desktop/media/media_loader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "platform/constants.h"
+
+namespace desktop {
+
+namespace {
+std::vector<std::filesystem::path> moduleCandidates() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec) return {};
+  // Beside the executable in the build tree; in the library folder once installed.
+  return {folder / kMediaModuleFile,
+          (folder / SONVEL_MEDIA_MODULE_FOLDER / kMediaModuleFile).lexically_normal()};
+}
+
+const MediaModule* loadModule() {
+  std::string failure = "not found beside the program";
+  for (const auto& path : moduleCandidates()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      failure = ::dlerror();
+      continue;
+    }
+    // Kept loaded for the life of the process: its devices and pipelines live on.
+    if (auto entry = reinterpret_cast<MediaModuleEntry>(::dlsym(handle, kMediaModuleEntry)))
+      if (const MediaModule* module = entry()) return module;
+    failure = path.string() + ": no media entry";
+  }
+  std::cerr << "sonvel: cannot load " << kMediaModuleFile << " (" << failure
+            << "): no media can be played" << std::endl;
+  return nullptr;
+}
+}  // namespace
+
+const MediaModule* mediaModule() {
+  static std::once_flag once;
+  static const MediaModule* module = nullptr;
+  std::call_once(once, [] { module = loadModule(); });
+  return module;
+}
+
+std::uint32_t LazyMediaDevices::command(platform::DeviceId device, std::uint32_t command,
+                                        std::uint32_t flags, void* params) {
+  if (!devices_) {
+    if (command != platform::MCI_OPEN) return platform::MCIERR_INVALID_DEVICE_ID;
+    const MediaModule* module = mediaModule();
+    if (!module) return platform::MCIERR_CANNOT_LOAD_DRIVER;
+    devices_ = module->makeDevices(post_);
+  }
+  return devices_->command(device, command, flags, params);
+}
+
+void LazyMediaDevices::closeAll() {
+  if (devices_) devices_->closeAll();
+}
+
+}  // namespace desktop

@@ -1,0 +1,38 @@
+// The GStreamer half of the desktop backend is a module of its own, loaded at
+// the first media command: a start with nothing to play maps none of
+// GStreamer's libraries. This is what the module and its loader share.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace desktop {
+
+using MediaPoster = std::function<void(const platform::Message&)>;
+
+// MCI devices: open by element, play with an end notification, pause, resume,
+// stop, seek and close.
+class MediaDevices {
+ public:
+  virtual ~MediaDevices() = default;
+  virtual std::uint32_t command(platform::DeviceId device, std::uint32_t command,
+                                std::uint32_t flags, void* params) = 0;
+  virtual void closeAll() = 0;  // at process end: the output is ended cleanly
+};
+
+struct MediaModule {
+  std::unique_ptr<MediaDevices> (*makeDevices)(MediaPoster post);
+  // GStreamer's discovery, for files whose own headers do not give the length.
+  std::int64_t (*discoveredLengthMs)(const std::string& path);
+};
+
+// The module's file and the C function in it that answers its MediaModule.
+inline constexpr const char* kMediaModuleFile = "sonvel-gstreamer.so";
+inline constexpr const char* kMediaModuleEntry = "sonvel_media_module";
+using MediaModuleEntry = const MediaModule* (*)();
+
+}  // namespace desktop
