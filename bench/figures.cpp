@@ -324,22 +324,26 @@ std::vector<Figure> lengthsPerSecond(const Environment& env) {
   fs::create_directories(folder);
   const auto& cases = desktop_test::mediaCases(folder);
   std::vector<std::string> files;
+  std::vector<std::int64_t> made;  // the length each file was made with
   for (int i = 0; i < env.lengthFiles && !cases.empty(); ++i) {
     const auto& c = cases[static_cast<std::size_t>(i) % cases.size()];
     std::string copy = folder + "/" + std::to_string(i) + "-" + c.name;
     fs::copy_file(folder + "/" + c.name, copy, fs::copy_options::overwrite_existing);
     files.push_back(copy);
+    made.push_back(c.lengthMs);
   }
   Figure ours{
       "lengths, warm cache (" + std::to_string(files.size()) + " files)", "files/s", {}, {}};
-  for (const auto& path : files) desktop::mediaLengthMs(path);  // warms the cache
+  Figure wrong{"  lengths off by more than 100 ms", "files", {0}, {}};
+  for (std::size_t i = 0; i < files.size(); ++i)  // also warms the cache
+    if (std::abs(desktop::mediaLengthMs(files[i]) - made[i]) > 100) ++wrong.samples[0];
   for (int r = 0; r < std::min(env.runs, 3); ++r) {
     std::clock_t c = std::clock();
     for (const auto& path : files) desktop::mediaLengthMs(path);
     double cpu = static_cast<double>(std::clock() - c) / CLOCKS_PER_SEC;
     ours.samples.push_back(cpu > 0 ? files.size() / cpu : 0);
   }
-  std::vector<Figure> out{ours};
+  std::vector<Figure> out{ours, wrong};
   if (desktop_test::haveTool("ffprobe")) {
     Figure peer{"  peer: ffprobe, one process a file (100 files)", "files/s", {}, {}};
     auto t = Clock::now();

@@ -42,12 +42,13 @@ Tray::~Tray() { delete icon_; }
 // makes the same test once per process.
 bool Tray::trayPresent() {
   statusNotifier_ = statusNotifierHostPresent();
-  return statusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable();
+  found_ = statusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable();
+  return found_;
 }
 
 // Waits in a local loop (our queue is not served; nothing is queued this early).
 bool Tray::waitForTray() {
-  if (icon_ || trayPresent()) return true;
+  if (icon_ || found_ || trayPresent()) return true;
   QDeadlineTimer deadline(waitMs_);
   while (!deadline.hasExpired()) {
     QEventLoop loop;
@@ -111,6 +112,7 @@ bool Tray::remove(const platform::TrayIconData& data) {
   icon_->hide();
   icon_->deleteLater();
   icon_ = nullptr;
+  found_ = false;       // the next add looks again
   exported_ = nullptr;  // went with the icon's menu registration
   window_ = platform::Window{};
   return true;

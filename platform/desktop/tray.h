@@ -48,6 +48,7 @@ class Tray {
   std::uint32_t id_ = 0;
   std::uint32_t callback_ = 0;
   bool statusNotifier_ = false;
+  bool found_ = false;  // the last look found a tray: the add after it asks no second time
   // What a StatusNotifierItem host sees: one menu for the process's life, a copy
   // of the program's current tray menu. Qt's exported menu must never change
   // identity or lose its QMenu while registered.
