@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "bench/dock_watch.h"
@@ -85,7 +87,7 @@ std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name
   return p;
 }
 
-// Copies a first start's profile folder (made once per run) for a start of its own.
+// Makes, once per run, the profile folder that each start of a peer copies.
 using ProfileMaker = fs::path (*)(const Environment&);
 
 // A profile of its own that enables the status icon and a real-time null
@@ -117,6 +119,7 @@ fs::path audaciousProfile(const Environment& env) {
   std::ofstream(registry) << out.str();
   std::ofstream(profile / "audacious" / "config", std::ios::app)
       << "\n[audacious]\nshow_interface=FALSE\n";
+  fs::remove_all(profile / "audacious" / "playlists");  // each start begins with its own files
   return profile;
 }
 
@@ -169,7 +172,6 @@ std::unique_ptr<QProcess> launchPeer(const Environment& env, const std::string& 
   fs::create_directories(folder / "run");
   fs::permissions(folder / "run", fs::perms::owner_all);
   fs::copy(profile, folder / "profile", fs::copy_options::recursive);
-  fs::remove_all(folder / "profile" / "audacious" / "playlists");
   auto p = std::make_unique<QProcess>();
   desktop_test::endWithParent(*p);
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -415,8 +417,22 @@ QStringList twoTones(const Environment& env, const std::string& kind) {
   return files;
 }
 
-double recordedGap(const PulseNullSink& pulse, const std::string& wav,
-                   const std::function<std::unique_ptr<QProcess>()>& start) {
+bool holdsTheChange(const desktop_test::Sound& s) {
+  auto loud = [](std::int16_t v) { return std::abs(v) > 512; };
+  auto first = std::find_if(s.samples.begin(), s.samples.end(), loud);
+  auto last = std::find_if(s.samples.rbegin(), s.samples.rend(), loud);
+  if (first == s.samples.end() || !s.rate) return false;
+  double from = static_cast<double>(first - s.samples.begin()) / s.rate;
+  double to = static_cast<double>(s.samples.rend() - last) / s.rate;
+  auto near = [](double hz, double want) { return std::abs(hz - want) < 10; };
+  return to - from > 1.2 && near(desktop_test::toneFrequency(s, from + 0.1, from + 0.5), 440) &&
+         near(desktop_test::toneFrequency(s, to - 0.2, to), 660);
+}
+
+// Nothing unless the recording holds the first tone at the start of its
+// sound and the second at the end: only then is the change in it.
+std::optional<double> recordedGap(const PulseNullSink& pulse, const std::string& wav,
+                                  const std::function<std::unique_ptr<QProcess>()>& start) {
   auto recorder = pulse.record(wav);
   idleFor(300);  // the recorder connected
   auto p = start();
@@ -424,7 +440,8 @@ double recordedGap(const PulseNullSink& pulse, const std::string& wav,
   end(*p);
   end(*recorder);
   auto sound = desktop_test::readCapturedWav(wav);
-  return sound ? longestInnerSilenceMs(*sound) : -1;
+  if (!sound || !holdsTheChange(*sound)) return std::nullopt;
+  return longestInnerSilenceMs(*sound);
 }
 }  // namespace
 
@@ -440,11 +457,13 @@ std::vector<Figure> gapBetweenTracks(const Environment& env) {
     QStringList files = twoTones(env, kind);
     std::string wav = env.folder + "/recorded.wav";
     for (int i = 0; i < std::min(env.runs, 3); ++i) {
-      f.samples.push_back(recordedGap(pulse, wav, [&] { return launch(env, "gap", files, ""); }));
+      if (auto gap = recordedGap(pulse, wav, [&] { return launch(env, "gap", files, ""); }))
+        f.samples.push_back(*gap);
       for (const auto& peer : installedPeers())
         if (peer == "audacious")  // qmmp's profile keeps its null output
-          f.peers[peer].push_back(
-              recordedGap(pulse, wav, [&] { return launchPeer(env, peer, "gap", files); }));
+          if (auto gap =
+                  recordedGap(pulse, wav, [&] { return launchPeer(env, peer, "gap", files); }))
+            f.peers[peer].push_back(*gap);
     }
     out.push_back(f);
   }

@@ -40,14 +40,28 @@ PulseNullSink::PulseNullSink(const std::string& folder)
     ok_ = fs::exists(socket_);
     if (!ok_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  if (!ok_) return;
+  // Silence played for the server's life, so that the sink renders throughout
+  // and a gap between two streams is in the recording as silence.
+  desktop_test::endWithParent(silence_);
+  silence_.setProcessEnvironment(pulseEnvironment(folder));
+  silence_.setStandardInputFile("/dev/zero");
+  silence_.start("pacat", {"--server=" + QString::fromStdString(address()), "--playback",
+                           QString("--device=%1").arg(kSink), "--raw", "--format=s16le",
+                           QString("--rate=%1").arg(kRate), "--channels=1"});
+  ok_ = silence_.waitForStarted(5000);
 }
 
 PulseNullSink::~PulseNullSink() {
-  if (server_.state() == QProcess::NotRunning) return;
-  server_.terminate();  // by its own process id
-  if (!server_.waitForFinished(5000)) {
-    server_.kill();
-    server_.waitForFinished(5000);
+  for (QProcess* p : {&silence_, &server_}) stop(*p);
+}
+
+void PulseNullSink::stop(QProcess& p) {
+  if (p.state() == QProcess::NotRunning) return;
+  p.terminate();  // by its own process id
+  if (!p.waitForFinished(5000)) {
+    p.kill();
+    p.waitForFinished(5000);
   }
 }
 

@@ -26,9 +26,12 @@ class PulseNullSink {
   std::unique_ptr<QProcess> record(const std::string& wav) const;
 
  private:
+  static void stop(QProcess& p);
+
   std::string folder_;
   std::string socket_;
   QProcess server_;
+  QProcess silence_;  // a stream that keeps the sink rendering
   bool ok_ = false;
 };
 
