@@ -437,8 +437,8 @@ std::optional<double> recordedGap(const PulseNullSink& pulse, const std::string&
   idleFor(300);  // the recorder connected
   auto p = start();
   idleFor(3000);
-  end(*p);
   end(*recorder);
+  end(*p);
   auto sound = desktop_test::readCapturedWav(wav);
   if (!sound || !holdsTheChange(*sound)) return std::nullopt;
   return longestInnerSilenceMs(*sound);
@@ -450,6 +450,7 @@ std::vector<Figure> gapBetweenTracks(const Environment& env) {
   if (!desktop_test::haveTool("pulseaudio") || !desktop_test::haveTool("parec")) return out;
   PulseNullSink pulse(env.folder + "/pulse");
   if (!pulse.ok()) return out;
+  idleFor(1000);  // the sink settles on the silent stream's short latency
   ::setenv("PULSE_SERVER", pulse.address().c_str(), 1);
   ::setenv("PULSE_SINK", PulseNullSink::kSink, 1);
   for (const std::string kind : {"wav", "mp3"}) {

@@ -41,14 +41,16 @@ PulseNullSink::PulseNullSink(const std::string& folder)
     if (!ok_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (!ok_) return;
-  // Silence played for the server's life, so that the sink renders throughout
-  // and a gap between two streams is in the recording as silence.
+  // Silence played for the server's life, with a short latency: the sink then
+  // renders in real time throughout, a gap between two streams is in the
+  // recording as silence, and no stream's long buffer makes the sink render
+  // ahead and rewind (its monitor loses what a rewind takes back).
   desktop_test::endWithParent(silence_);
   silence_.setProcessEnvironment(pulseEnvironment(folder));
   silence_.setStandardInputFile("/dev/zero");
   silence_.start("pacat", {"--server=" + QString::fromStdString(address()), "--playback",
                            QString("--device=%1").arg(kSink), "--raw", "--format=s16le",
-                           QString("--rate=%1").arg(kRate), "--channels=1"});
+                           QString("--rate=%1").arg(kRate), "--channels=1", "--latency-msec=10"});
   ok_ = silence_.waitForStarted(5000);
 }
 
