@@ -47,9 +47,9 @@ const MenuEntry* find(const MenuEntry& e, const std::string& label) {
     if (const MenuEntry* f = find(c, label)) return f;
   return nullptr;
 }
-// Reads an array of (width, height, ARGB bytes) pixmaps; the widest whole one, 0 for none.
-int widestPixmap(const QDBusArgument& arg) {
-  int widest = 0;
+// Calls `each(width, height, ARGB bytes)` for every pixmap of an array of them.
+template <typename Each>
+void forEachPixmap(const QDBusArgument& arg, Each each) {
   arg.beginArray();
   while (!arg.atEnd()) {
     int w, h;
@@ -57,9 +57,17 @@ int widestPixmap(const QDBusArgument& arg) {
     arg.beginStructure();
     arg >> w >> h >> bytes;
     arg.endStructure();
-    if (bytes.size() == w * h * 4) widest = std::max(widest, w);
+    each(w, h, bytes);
   }
   arg.endArray();
+}
+
+// The widest whole pixmap of an array of them, 0 for none.
+int widestPixmap(const QDBusArgument& arg) {
+  int widest = 0;
+  forEachPixmap(arg, [&](int w, int h, const QByteArray& bytes) {
+    if (bytes.size() == w * h * 4) widest = std::max(widest, w);
+  });
   return widest;
 }
 
@@ -167,16 +175,7 @@ QByteArray SniHost::iconBytes() {
   if (!v.isValid()) return {};
   const QDBusArgument arg = v.value<QDBusArgument>();
   QByteArray all;
-  arg.beginArray();
-  while (!arg.atEnd()) {
-    int w, h;
-    QByteArray bytes;
-    arg.beginStructure();
-    arg >> w >> h >> bytes;
-    arg.endStructure();
-    all += bytes;
-  }
-  arg.endArray();
+  forEachPixmap(arg, [&](int, int, const QByteArray& bytes) { all += bytes; });
   return all;
 }
 
