@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace bench {
 
@@ -43,6 +44,24 @@ bool DockWatch::findPanel() {
       watch(panel_);
       return true;
     }
+  }
+  return false;
+}
+
+bool DockWatch::waitForTray(int boundMs) {
+  using Clock = std::chrono::steady_clock;
+  if (xcb_connection_has_error(x_)) return false;
+  const char name[] = "_NET_SYSTEM_TRAY_S0";
+  auto atom =
+      reply(xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, sizeof name - 1, name), nullptr));
+  if (!atom) return false;
+  auto deadline = Clock::now() + std::chrono::milliseconds(boundMs);
+  // The selection's owner changes without an event to this client: ask again.
+  while (Clock::now() < deadline) {
+    auto owner =
+        reply(xcb_get_selection_owner_reply(x_, xcb_get_selection_owner(x_, atom->atom), nullptr));
+    if (owner && owner->owner != XCB_NONE) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
 }

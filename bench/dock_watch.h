@@ -18,6 +18,9 @@ class DockWatch {
 
   // False until tint2's panel window exists.
   bool findPanel();
+  // Waits until a tray owns the screen's system tray selection; false when
+  // `boundMs` passed first.
+  bool waitForTray(int boundMs);
   int docked();
   // Waits, reading X events, until at least (or, when `atMost`, at most) `count`
   // windows are docked; false when `boundMs` passed first.

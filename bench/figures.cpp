@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -476,6 +477,7 @@ std::vector<Figure> gapBetweenTracks(const Environment& env) {
 namespace {
 void timeToDocked(DockWatch& dock, std::vector<double>& samples,
                   const std::function<std::unique_ptr<QProcess>(Clock::time_point*)>& start) {
+  idleFor(1000);  // a quiet session, as for the registration figure
   Clock::time_point t;
   auto p = start(&t);
   if (dock.waitFor(2, 20000)) samples.push_back(msSince(t));
@@ -502,19 +504,21 @@ Figure startToXEmbedIcon(const Environment& env) {
   tray.setProcessEnvironment(e);
   tray.start("tint2", {"-c", QString::fromStdString(rc)});
   DockWatch dock(env.display);
-  // A first start waits for the tray to come up (about 15 s without a window manager).
-  {
-    auto p = launch(env, "xembed", {}, "fakesink");
-    dock.waitFor(2, 60000);
-    end(*p);
-    dock.waitFor(0, 5000, true);
-  }
-  for (int i = 0; i < env.runs; ++i) {
-    timeToDocked(dock, f.samples,
+  // One round: the player, then each peer, alternately.
+  auto round = [&](Figure& into) {
+    timeToDocked(dock, into.samples,
                  [&](Clock::time_point* t) { return launch(env, "xembed", {}, "fakesink", t); });
     for (const auto& peer : installedPeers())
-      timeToDocked(dock, f.peers[peer],
+      timeToDocked(dock, into.peers[peer],
                    [&](Clock::time_point* t) { return launchPeer(env, peer, "xembed", {}, t); });
+  };
+  // tint2 takes the tray about 15 s after its start without a window manager.
+  if (dock.waitForTray(60000)) {
+    Figure untimed;
+    round(untimed);  // so that every timed start finds the tray settled
+    for (int i = 0; i < env.runs; ++i) round(f);
+  } else {
+    std::cerr << "tint2 took no tray within 60 s: no XEmbed figure\n";
   }
   tray.kill();  // by its own process id
   tray.waitForFinished(3000);
