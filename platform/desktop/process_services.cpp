@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/desktop/media/module_place.h"
+
 namespace desktop {
 
 namespace {
@@ -34,7 +36,9 @@ std::string programExecutablePath() {
   std::string real = realExecutablePath();
   if (real.empty()) return real;
   std::filesystem::path exe(real);
-  if (::access(exe.parent_path().c_str(), W_OK) == 0) return real;
+  // An installed program never writes beside itself, even where it may (root).
+  if (!isInstalledProgram(exe.parent_path()) && ::access(exe.parent_path().c_str(), W_OK) == 0)
+    return real;
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::filesystem::path base = config && *config ? std::filesystem::path(config)
                                                  : std::filesystem::path(homeFolder()) / ".config";

@@ -10,8 +10,9 @@ namespace desktop {
 
 std::string realExecutablePath();  // /proc/self/exe
 // The executable's path as the program sees it: the real one when its folder is
-// writable (a portable copy keeps mru.ini beside it); otherwise the same name in
-// $XDG_CONFIG_HOME/sonvel, so an installed copy still has a folder of its own.
+// writable and it is not installed (a portable copy keeps mru.ini beside it);
+// otherwise the same name in $XDG_CONFIG_HOME/sonvel, so an installed copy has a
+// folder of its own and leaves the system's folders alone.
 std::string programExecutablePath();
 std::string documentsFolder();
 std::optional<std::string> existingPath(const std::string& path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/constants.h"
+#include "platform/desktop/media/module_place.h"
 
 namespace desktop {
 
@@ -17,9 +18,7 @@ std::vector<std::filesystem::path> moduleCandidates() {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
   if (ec) return {};
-  // Beside the executable in the build tree; in the library folder once installed.
-  return {folder / kMediaModuleFile,
-          (folder / SONVEL_MEDIA_MODULE_FOLDER / kMediaModuleFile).lexically_normal()};
+  return mediaModulePlaces(folder);
 }
 
 const MediaModule* loadModule() {
