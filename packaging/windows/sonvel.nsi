@@ -135,8 +135,9 @@ Function un.onInit
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/REMOVESETTINGS" $1
-  IfErrors +2
+  IfErrors keep
   !insertmacro SelectSection ${SecUnSettings}
+  keep:
 FunctionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN

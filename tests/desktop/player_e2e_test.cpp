@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QProcess>
 #include <QThread>
@@ -366,20 +365,3 @@ TEST(PlayerWithoutDisplay, SaysSoAndEndsWithAnError) {
 }
 }  // namespace
 }  // namespace desktop_test
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  auto registry = fs::temp_directory_path() / "sonvel-test-gst-registry.bin";
-  ::setenv("GST_REGISTRY_1_0", registry.c_str(), 0);
-  desktop_test::DesktopSession s;
-  if (s.start(desktop_test::sessionProblem)) {
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", s.busAddress().c_str(), 1);
-    desktop_test::session = &s;
-  }
-  QCoreApplication app(argc, argv);
-  int result = RUN_ALL_TESTS();
-  desktop_test::session = nullptr;
-  return result;
-}

@@ -43,6 +43,7 @@ class PlayerTest : public ::testing::Test {
     fs::create_directories(folder / "run");
     fs::permissions(folder / "run", fs::perms::owner_all);
     fs::copy_file(SONVEL_EXE, folder / "sonvel");
+    program = folder / "sonvel";
     fs::copy_file(SONVEL_MEDIA_MODULE, folder / fs::path(SONVEL_MEDIA_MODULE).filename());
     host = std::make_unique<SniHost>(QDBusConnection::sessionBus());
     ASSERT_TRUE(host->start());
@@ -94,7 +95,7 @@ class PlayerTest : public ::testing::Test {
                                            : QProcess::ForwardedChannels);
     QStringList args;
     for (const auto& f : files) args << QString::fromStdString(f);
-    p->start(QString::fromStdString((folder / "sonvel").string()), args);
+    p->start(QString::fromStdString(program.string()), args);
     EXPECT_TRUE(p->waitForStarted(5000));
     players.push_back(std::move(p));
     return *players.back();
@@ -165,6 +166,7 @@ class PlayerTest : public ::testing::Test {
   }
 
   fs::path folder;
+  fs::path program;  // a copy of the build's program with its module beside it
   std::string trayWaitMs = "3000";
   bool captureErrors = false;  // the player's stderr is kept for the test to read
   std::string extraPath;       // a folder searched first for programs the player starts
