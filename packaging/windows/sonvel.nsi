@@ -120,7 +120,7 @@ Section "un.${APP}" SecUnProgram
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
-Section /o "un.Your playlist and settings (mru.ini)" SecUnSettings
+Section /o "un.Your playlist (mru.ini)" SecUnSettings
   Delete "$INSTDIR\mru.ini"
   Delete "$APPDATA\${APP}\mru.ini"
 SectionEnd

@@ -7,10 +7,11 @@ namespace resgen {
 
 std::string writeSvg(const Image& image) {
   const std::string w = std::to_string(image.width), h = std::to_string(image.height);
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                    w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-                    "\" shape-rendering=\"crispEdges\">\n";
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+      "\" shape-rendering=\"crispEdges\">\n";
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width;) {
       const Colour& c = image.at(x, y);
