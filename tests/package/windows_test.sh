@@ -5,7 +5,8 @@
 # installer, silent, puts the program, its Start-menu entry and its "Open with"
 # registration in place without taking the default player; the installed
 # program plays; the silent uninstaller removes all of it but the playlist,
-# and with /REMOVESETTINGS the playlist too.
+# and with /REMOVESETTINGS the playlist too. The packages' version is the
+# program's own.
 set -euo pipefail
 if [ -z "${SONVEL_WINE_SESSION:-}" ]; then
   exec bash "$(dirname "$0")/../win32/session.sh" bash "$0" "$@"
@@ -61,6 +62,9 @@ unzip -q "$zip" -d "$work/stick"
 ! i686-w64-mingw32-objdump -h "$work/stick/Sonvel/sonvel.exe" | grep -q '\.debug' ||
   fail "the zip's sonvel.exe has debug sections"
 grep -q $'\r$' "$work/stick/Sonvel/README.txt" || fail "README.txt without Windows line ends"
+version=$(basename "$zip" | sed -n 's/^sonvel-\(.*\)-win32\.zip$/\1/p')
+exe_version=$(strings -el "$work/stick/Sonvel/sonvel.exe" | grep -A1 -x ProductVersion | tail -n1)
+[ "$exe_version" = "$version" ] || fail "sonvel.exe is version '$exe_version', the zip '$version'"
 
 step "the zip's program plays from a stick and keeps mru.ini beside it"
 ln -s "$work/stick" "$WINEPREFIX/dosdevices/u:"
@@ -81,6 +85,8 @@ classes='HKCU\Software\Classes'
 uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sonvel'
 w reg query "$uninstall" /v QuietUninstallString | grep -qi 'Uninstall.exe" /S' ||
   fail "no quiet uninstall entry"
+w reg query "$uninstall" /v DisplayVersion | grep -q "REG_SZ[[:space:]]*$version"$'\r''\?$' ||
+  fail "the installer is not version $version"
 w reg query "$classes\\Sonvel.AudioFile\\shell\\open\\command" /ve | grep -qi 'Programs\\Sonvel\\sonvel.exe' ||
   fail "no open command"
 for ext in mp3 wma wav mid; do
