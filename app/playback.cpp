@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/mci.h"
 #include "app/media_commands.h"
@@ -25,24 +26,33 @@ namespace {
 
 // A start that fails skips on to the next track, and that start may fail again.
 // The chain of skips ends once every entry has failed once (shuffle may draw an
-// entry again, so it also ends after four failures per entry), leaving what a
-// single failed start leaves.
+// entry again, so it also ends after four failures per entry); then nothing can
+// be started. A chain that a track's own end began stops at the end of the list
+// instead of wrapping, so that a list whose other entries all fail does not
+// replay its one good track for ever.
 struct SkipChain {
   int depth = 0;
   std::set<std::int64_t> failed;
   std::size_t failures = 0;
+  bool afterTrackEnd = false;      // of the chain that runs
+  bool nextAfterTrackEnd = false;  // for the chain the next start begins
+  bool skipping = false;           // the step that follows is a skip, not the user's
 };
 
 SkipChain& skipChain() { return runtime::processLocal<SkipChain>(); }
 
 class ChainScope {
  public:
-  ChainScope() { ++skipChain().depth; }
+  ChainScope() {
+    SkipChain& chain = skipChain();
+    if (chain.depth++ == 0) chain.afterTrackEnd = std::exchange(chain.nextAfterTrackEnd, false);
+  }
   ~ChainScope() {
     SkipChain& chain = skipChain();
     if (--chain.depth == 0) {
       chain.failed.clear();
       chain.failures = 0;
+      chain.afterTrackEnd = false;
     }
   }
   ChainScope(const ChainScope&) = delete;
@@ -102,6 +112,23 @@ void showTray(const char* iconName, const std::string& tooltip) {
   tvx::SETPROPERTY("Form_1", "NotifyTooltip", tooltip);
 }
 
+namespace {
+
+// Nothing could be started: nothing stays open, and the tray says so.
+void nothingToPlay() {
+  closeDevice();
+  state().CCOMMAND = "STOP";
+  showTray("STOP", "Stop (nothing to play)");
+}
+
+void endOfList() {
+  closeDevice();
+  state().CCOMMAND = "STOP";
+  showTray("STOP", "Stop");
+}
+
+}  // namespace
+
 void PLAYAUDIOFILE() {
   TVX_ROUTINE("PLAYAUDIOFILE");
   ChainScope scope;
@@ -120,14 +147,20 @@ void PLAYAUDIOFILE() {
       return;
     }
   }
+  SkipChain& chain = skipChain();
+  if (s.AFILES.size() < 2 || !chainMayGoOn()) return nothingToPlay();
+  if (chain.afterTrackEnd && !s.LSHUFFLE && s.NCURITEM >= listLength()) return endOfList();
   // Skip on; a device that opened but did not play stays open until the skip closes it.
-  if (s.AFILES.size() > 1 && chainMayGoOn()) PLAYCONTROL(1);
+  chain.skipping = true;
+  PLAYCONTROL(1);
 }
 
 void PLAYCONTROL(std::int64_t step) {
   TVX_ROUTINE("PLAYCONTROL");
   PlayerState& s = state();
-  if (s.AFILES.empty() || s.CCOMMAND == "STOP") return;
+  // A skip goes on in every state; the user's previous and next do nothing while stopped.
+  const bool skipping = std::exchange(skipChain().skipping, false);
+  if (s.AFILES.empty() || (s.CCOMMAND == "STOP" && !skipping)) return;
   if (s.LSHUFFLE) {
     drawShuffledItem();
   } else if (step > 0) {
@@ -137,8 +170,8 @@ void PLAYCONTROL(std::int64_t step) {
   }
   closeDevice();
   BUILDMENU();
+  // The start leaves "PLAY" when a track plays and "STOP" when none could.
   PLAYAUDIOFILE();
-  state().CCOMMAND = "PREVNEXT";
 }
 
 void PLAYTHISFILE() {
@@ -155,7 +188,6 @@ void PLAYTHISFILE() {
   closeDevice();
   BUILDMENU();
   PLAYAUDIOFILE();
-  state().CCOMMAND = "PREVNEXT";
 }
 
 void PLAYFILES() {
@@ -180,31 +212,36 @@ void PLAYFILES() {
 
 namespace {
 
+// The end of the track that plays now: its own device tells it, having played
+// to its end or having failed on the way. A notification of a device that was
+// closed or replaced, or of a play cut short by another command, is no end.
+bool endOfCurrentTrack(platform::WParam code, platform::LParam device) {
+  const PlayerState& s = state();
+  if (s.NDEVICE == 0 || device != static_cast<platform::LParam>(s.NDEVICE)) return false;
+  return code == platform::MCI_NOTIFY_SUCCESSFUL || code == platform::MCI_NOTIFY_FAILURE;
+}
+
+void trackEnded() {
+  PlayerState& s = state();
+  if (s.CCOMMAND != "PLAY" && s.CCOMMAND != "PAUSE") return;
+  if (!s.LSHUFFLE && s.NCURITEM >= listLength()) return endOfList();
+  if (s.LSHUFFLE) {
+    drawShuffledItem();
+  } else {
+    ++s.NCURITEM;
+  }
+  closeDevice();
+  if (s.LWINNT) s.CCOMMAND = "PREVNEXT";
+  BUILDMENU();
+  skipChain().nextAfterTrackEnd = true;
+  PLAYAUDIOFILE();
+}
+
 // 0 everywhere but for a media command it ran, which the system must not hand on.
 platform::LResult handleMessage(platform::Window window, std::uint32_t message,
                                 platform::WParam wParam, platform::LParam lParam) {
   if (message == platform::MM_MCINOTIFY) {
-    PlayerState& s = state();
-    if (s.CCOMMAND == "PREVNEXT") {
-      s.CCOMMAND = "PLAY";
-    } else if (s.CCOMMAND == "PLAY" || s.CCOMMAND == "PAUSE") {
-      bool lastItem = s.NCURITEM >= listLength();
-      if (s.LSHUFFLE || !lastItem) {
-        if (s.LSHUFFLE) {
-          drawShuffledItem();
-        } else {
-          ++s.NCURITEM;
-        }
-        closeDevice();
-        if (s.LWINNT) s.CCOMMAND = "PREVNEXT";
-        BUILDMENU();
-        PLAYAUDIOFILE();
-      } else {
-        closeDevice();
-        s.CCOMMAND = "STOP";
-        showTray("STOP", "Stop");
-      }
-    }
+    if (endOfCurrentTrack(wParam, lParam)) trackEnded();
     return 0;
   }
   if (message == platform::WM_MENUSELECT) return 0;
