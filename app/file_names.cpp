@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace sonvel {
 namespace {
@@ -16,12 +17,28 @@ bool hasDrive(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
 }
 
-std::string joined(const std::string& folder, std::string name, char separator) {
-  // "./music/a.mp3" names the same file as "music/a.mp3".
-  const std::string here = std::string(".") + separator;
-  while (name.rfind(here, 0) == 0) name.erase(0, here.size());
+std::string joined(const std::string& folder, const std::string& name, char separator) {
   if (!folder.empty() && folder.back() == separator) return folder + name;
   return folder + separator + name;
+}
+
+bool isSeparator(char c, platform::PathStyle style) {
+  return c == '/' || (style == platform::PathStyle::Windows && c == '\\');
+}
+
+// The part of an absolute path that ".." never leaves: "/", "C:\", "\" or "\\server\share\".
+std::size_t rootLength(const std::string& path, platform::PathStyle style) {
+  if (style == platform::PathStyle::Posix) return !path.empty() && path[0] == '/' ? 1 : 0;
+  if (hasDrive(path)) return path.size() > 2 && isSeparator(path[2], style) ? 3 : 2;
+  if (path.size() >= 2 && isSeparator(path[0], style) && isSeparator(path[1], style)) {
+    std::size_t at = 2;
+    for (int part = 0; part < 2 && at < path.size(); ++part) {
+      while (at < path.size() && !isSeparator(path[at], style)) ++at;
+      if (at < path.size()) ++at;
+    }
+    return at;
+  }
+  return !path.empty() && isSeparator(path[0], style) ? 1 : 0;
 }
 
 }  // namespace
@@ -32,16 +49,55 @@ bool isAbsolutePath(const std::string& path, platform::PathStyle style) {
   return path[0] == '\\' || (hasDrive(path) && path.size() >= 3 && path[2] == '\\');
 }
 
+std::string normalisedPath(const std::string& path, platform::PathStyle style) {
+  const bool windows = style == platform::PathStyle::Windows;
+  if (windows && hasDrive(path) && (path.size() < 3 || !isSeparator(path[2], style))) return path;
+  const char separator = separatorOf(style);
+  const std::size_t rootEnd = rootLength(path, style);
+  std::string root = path.substr(0, rootEnd);
+  for (char& c : root) {
+    if (isSeparator(c, style)) c = separator;
+  }
+  std::vector<std::string> segments;
+  std::size_t at = rootEnd;
+  while (at <= path.size()) {
+    std::size_t end = at;
+    while (end < path.size() && !isSeparator(path[end], style)) ++end;
+    std::string segment = path.substr(at, end - at);
+    if (segment == "..") {
+      if (!segments.empty() && segments.back() != "..") {
+        segments.pop_back();
+      } else if (root.empty()) {
+        segments.push_back(segment);  // a relative path keeps what leads above it
+      }
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(std::move(segment));
+    }
+    at = end + 1;
+  }
+  std::string result = root;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) result += separator;
+    result += segments[i];
+  }
+  return result.empty() ? std::string(".") : result;
+}
+
 std::string commandLinePath(const std::string& argument, const std::string& programFolder,
-                            const std::string& currentFolder, platform::PathStyle style) {
+                            const std::string& currentFolder, platform::PathStyle style,
+                            const std::function<bool(const std::string&)>& exists) {
   char separator = separatorOf(style);
   if (argument.find(separator) == std::string::npos) {
-    return programFolder + separator + argument;
+    std::string inProgramFolder = normalisedPath(joined(programFolder, argument, separator), style);
+    if (exists(inProgramFolder)) return inProgramFolder;
+    std::string here = normalisedPath(joined(currentFolder, argument, separator), style);
+    return exists(here) ? here : inProgramFolder;
   }
-  if (isAbsolutePath(argument, style)) return argument;
   // A drive-relative Windows path (C:music\a.mp3) has no folder to be taken against.
-  if (style == platform::PathStyle::Windows && hasDrive(argument)) return argument;
-  return joined(currentFolder, argument, separator);
+  if (isAbsolutePath(argument, style) ||
+      (style == platform::PathStyle::Windows && hasDrive(argument)))
+    return normalisedPath(argument, style);
+  return normalisedPath(joined(currentFolder, argument, separator), style);
 }
 
 std::string dialogStartFolder(const std::string& currentFolder, platform::PathStyle style) {
@@ -63,8 +119,8 @@ bool bytewiseLess(const std::string& a, const std::string& b) {
   return order != 0 ? order < 0 : a.size() < b.size();
 }
 
-bool fileExists(const std::string& path) {
-  if (path.empty()) return false;
+PathKind pathKind(const std::string& path) {
+  if (path.empty()) return PathKind::Missing;
   platform::PathStyle style = platform::os().pathStyle();
   std::string full = path;
   if (!isAbsolutePath(path, style) && !(style == platform::PathStyle::Windows && hasDrive(path))) {
@@ -72,7 +128,11 @@ bool fileExists(const std::string& path) {
   }
   std::error_code error;
   auto status = std::filesystem::status(full, error);
-  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+  if (error || !std::filesystem::exists(status)) return PathKind::Missing;
+  if (std::filesystem::is_directory(status)) return PathKind::Folder;
+  return std::filesystem::is_regular_file(status) ? PathKind::File : PathKind::Other;
 }
+
+bool fileExists(const std::string& path) { return pathKind(path) == PathKind::File; }
 
 }  // namespace sonvel

@@ -4,6 +4,7 @@
 
 #include "app/file_names.h"
 #include "app/mci.h"
+#include "app/one_dialog.h"
 #include "app/playback.h"
 #include "app/player_state.h"
 #include "app/stored_playlist.h"
@@ -23,10 +24,15 @@ using runtime::Value;
 
 bool OPENFILES() {
   TVX_ROUTINE("OPENFILES");
+  if (dialogShownAlready()) return false;
   platform::PathStyle style = tvx::pathRules().style;
   std::string initialFolder = dialogStartFolder(platform::os().currentFolder(), style);
-  Value chosen = tvx::GETFILE(List{Value(List{"Audio Files", "*.mp3;*.wma;*.wav;*.mid"})},
-                              "Select a File(s)", initialFolder, true, false);
+  Value chosen;
+  {
+    ShownDialog shown;
+    chosen = tvx::GETFILE(List{Value(List{"Audio Files", "*.mp3;*.wma;*.wav;*.mid"})},
+                          "Select a File(s)", initialFolder, true, false);
+  }
   std::vector<std::string> files;
   for (const Value& path : chosen.list()) {
     if (path.isText() && !path.text().empty()) files.push_back(path.text());

@@ -57,6 +57,15 @@ void defineMainForm() {
   tvx::ENDWINDOW();
 }
 
+// The terminal hears why an argument did not join the list.
+void reportSkipped(const std::string& argument, const std::string& path) {
+  const PathKind kind = pathKind(path);
+  const char* reason = kind == PathKind::Folder  ? "a folder"
+                       : kind == PathKind::Other ? "not a file"
+                                                 : "no such file";
+  platform::os().consoleLine("sonvel: skipped " + argument + ": " + reason);
+}
+
 }  // namespace
 
 void MAIN(const std::vector<std::string>& arguments) {
@@ -87,16 +96,22 @@ void ONINIT(const std::vector<std::string>& arguments, const std::string& progra
   PlayerState& s = state();
   platform::PathStyle style = tvx::pathRules().style;
   const std::string currentFolder = platform::os().currentFolder();
+  const auto exists = [](const std::string& path) {
+    return fileExists(tvx::GETSHORTPATHNAME(path));
+  };
   for (const std::string& argument : arguments) {
-    std::string name = commandLinePath(argument, programFolder, currentFolder, style);
-    if (fileExists(tvx::GETSHORTPATHNAME(name))) {
-      startFolder = tvx::CFILEPATH(name);
-      // Measured before either list grows: the measuring may show a box whose loop lets a
-      // close from outside save the lists, and they must never be out of step.
-      std::string length = GETMP3DURATION(name);
-      s.AFILES.push_back(name);
-      s.ADURATION.push_back(std::move(length));
+    if (argument.empty()) continue;
+    std::string name = commandLinePath(argument, programFolder, currentFolder, style, exists);
+    if (!exists(name)) {
+      reportSkipped(argument, name);
+      continue;
     }
+    startFolder = tvx::CFILEPATH(name);
+    // Measured before either list grows: the measuring may show a box whose loop lets a
+    // close from outside save the lists, and they must never be out of step.
+    std::string length = GETMP3DURATION(name);
+    s.AFILES.push_back(name);
+    s.ADURATION.push_back(std::move(length));
   }
   // Lengths that a restore could not bring back need the main form's player control.
   measureUnmeasured();

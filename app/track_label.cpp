@@ -52,6 +52,16 @@ std::string trackLabel(const std::string& path, const std::string& length) {
   return trackLabel(path, length, tvx::pathRules().style);
 }
 
+std::string menuCaption(const std::string& text) {
+  std::string caption;
+  caption.reserve(text.size());
+  for (char c : text) {
+    caption += c;
+    if (c == '&') caption += '&';
+  }
+  return caption;
+}
+
 std::string lengthText(std::int64_t milliseconds) {
   if (milliseconds < 0) milliseconds = 0;
   std::int64_t minutes = milliseconds / 60000;

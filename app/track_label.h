@@ -22,6 +22,10 @@ std::string trackLabel(const std::string& path, const std::string& length,
                        platform::PathStyle style);
 std::string trackLabel(const std::string& path, const std::string& length);
 
+// A text as a menu caption that shows it as it is: every "&" doubled, since a
+// single one would mark the next letter as the access key and not be shown.
+std::string menuCaption(const std::string& text);
+
 // Milliseconds as whole minutes, "'" and two-digit seconds; unmeasurable (negative) is "0'00".
 std::string lengthText(std::int64_t milliseconds);
 

@@ -4,6 +4,7 @@
 
 #include "app/about_settings.h"
 #include "app/icons.h"
+#include "app/one_dialog.h"
 #include "app/playback.h"
 #include "app/player_state.h"
 #include "app/playlist.h"
@@ -35,6 +36,8 @@ void exitPlayer() {
 }
 
 void showAboutBox() {
+  if (dialogShownAlready()) return;
+  ShownDialog shown;
   platform::Icon icon = LOADMAINICON(tvx::GETINSTANCE(), "MAIN");
   tvx::SHELLABOUT("About Sonvel#", aboutText(configuredRightsNotice()), icon);
   // The about icon is the player's own copy, not a shared one.
@@ -74,7 +77,7 @@ void BUILDMENU() {
     tvx::SETPROPERTY("Form_1", "Shuffle", "Checked", s.LSHUFFLE);
     tvx::DEFINEMENUPOPUP("Playlist");
     for (std::size_t i = 0; i < s.AFILES.size(); ++i) {
-      tvx::DEFINEMENUITEM({.caption = trackLabel(s.AFILES[i], s.ADURATION[i]),
+      tvx::DEFINEMENUITEM({.caption = menuCaption(trackLabel(s.AFILES[i], s.ADURATION[i])),
                            .action = [] { PLAYTHISFILE(); },
                            .name = "Item_" + std::to_string(i + 1),
                            .checked = false,

@@ -270,6 +270,14 @@ class Platform {
 
   // What the player shows (state and track), for media controls. Optional.
   virtual void playerStatus(const PlayerStatus& status) { (void)status; }
+
+  // Brings the file dialog or about box that the program shows now to the
+  // front; false when it shows none. Optional.
+  virtual bool bringDialogToFront() { return false; }
+
+  // A line for the terminal the program was started from, where the build has
+  // one (standard error on the desktop). Optional.
+  virtual void consoleLine(const std::string& text) { (void)text; }
 };
 
 // The installed backend. main() installs one before anything else runs.

@@ -484,6 +484,10 @@ std::intptr_t DesktopPlatform::shellExecute(Window, const std::optional<std::str
   return launch(launchTarget(file, parameters));
 }
 
+bool DesktopPlatform::bringDialogToFront() { return desktop::bringDialogToFront(); }
+
+void DesktopPlatform::consoleLine(const std::string& text) { std::cerr << text << std::endl; }
+
 // ---- Profile files ------------------------------------------------------------
 
 std::string DesktopPlatform::profileString(const std::optional<std::string>& section,

@@ -127,6 +127,8 @@ class DesktopPlatform : public platform::Platform {
   [[noreturn]] void exitProcess(int code) override;
   // The desktop's media controls follow the player (MPRIS on the session bus).
   void playerStatus(const platform::PlayerStatus& status) override;
+  bool bringDialogToFront() override;
+  void consoleLine(const std::string& text) override;
 
   // How long the first tray icon waits for a notification area (default 10 s).
   void setTrayWaitMs(int ms);

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -101,6 +103,7 @@ bool packSelection(const std::vector<std::string>& paths, platform::OpenFileRequ
 
 bool openFileDialog(platform::OpenFileRequest& request) {
   QFileDialog dialog;
+  dialog.setWindowModality(Qt::WindowModal);  // without a parent it blocks nothing
   if (request.title) dialog.setWindowTitle(QString::fromUtf8(request.title->c_str()));
   if (request.initialDir) dialog.setDirectory(QString::fromUtf8(request.initialDir->c_str()));
   QStringList filters;
@@ -130,8 +133,17 @@ bool openFileDialog(platform::OpenFileRequest& request) {
   return true;
 }
 
+bool bringDialogToFront() {
+  QWidget* shown = QApplication::activeModalWidget();
+  if (!shown) return false;
+  shown->raise();
+  shown->activateWindow();
+  return true;
+}
+
 int messageBox(const std::string& text, const std::string& title, std::uint32_t style) {
   QMessageBox box;
+  box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromUtf8(text.c_str()));
   box.setWindowTitle(QString::fromUtf8(title.c_str()));
   switch (style & kIconMask) {
@@ -201,9 +213,14 @@ void aboutBox(const std::string& appText, const std::string& otherText, const QI
   std::string first = hash == std::string::npos ? "" : appText.substr(hash + 1);
   if (first.empty()) first = osName();
   QMessageBox box;
+  box.setWindowModality(Qt::WindowModal);  // without a parent it blocks nothing
   box.setWindowTitle(QString::fromUtf8(title.c_str()));
+  box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromUtf8(first.c_str()));
   box.setInformativeText(QString::fromUtf8(otherText.c_str()));
+  // Qt reads the informative text as rich text when it looks like some.
+  if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
   if (icon && !icon->isNull()) box.setIconPixmap(QPixmap::fromImage(*icon));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();

@@ -18,7 +18,11 @@ std::vector<std::string> qtFilters(const std::string& filterText);
 // and the names. False when they do not fit.
 bool packSelection(const std::vector<std::string>& paths, platform::OpenFileRequest& request);
 
+// The file dialog and the about box block no other window of the program: the
+// tray icon and its menu keep working while they are shown.
 bool openFileDialog(platform::OpenFileRequest& request);
+// The file dialog or about box shown now comes to the front; false without one.
+bool bringDialogToFront();
 int messageBox(const std::string& text, const std::string& title, std::uint32_t style);
 void aboutBox(const std::string& appText, const std::string& otherText, const QImage* icon);
 

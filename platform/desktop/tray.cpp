@@ -9,10 +9,12 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
 #include "platform/constants.h"
+#include "platform/desktop/exported_label.h"
 #include "platform/desktop/menu_table.h"
 
 namespace desktop {
@@ -29,6 +31,15 @@ bool statusNotifierHostPresent() {
   QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
   return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+// A StatusNotifierItem host gets the tip as the item's title, which is plain
+// text. Qt's XEmbed tray shows it in a tooltip that takes text looking like
+// markup for rich text; there it goes as rich text that shows the plain one.
+QString trayToolTip(const std::string& tip, bool statusNotifier) {
+  const QString text = QString::fromUtf8(tip.c_str());
+  if (statusNotifier || text.isEmpty()) return text;
+  return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
 Tray::Tray(Poster post, MenuTable& menus) : post_(std::move(post)), menus_(menus) {
@@ -103,7 +114,7 @@ bool Tray::modify(const platform::TrayIconData& data, const QIcon& icon) {
       icon_->setIcon(icon);
     }
   }
-  if (data.flags & platform::NIF_TIP) icon_->setToolTip(QString::fromUtf8(data.tip.c_str()));
+  if (data.flags & platform::NIF_TIP) icon_->setToolTip(trayToolTip(data.tip, statusNotifier_));
   return true;
 }
 
@@ -156,11 +167,11 @@ void Tray::copyInto(QMenu* target, QMenu* source) {
     if (a->isSeparator()) {
       target->addSeparator();
     } else if (QMenu* sub = a->menu()) {
-      QMenu* copy = new QMenu(a->text(), exported_);
+      QMenu* copy = new QMenu(exportedMenuText(a->text()), exported_);
       copyInto(copy, sub);
       target->addMenu(copy)->setIcon(a->icon());
     } else {
-      QAction* copy = target->addAction(a->icon(), a->text());
+      QAction* copy = target->addAction(a->icon(), exportedMenuText(a->text()));
       copy->setEnabled(a->isEnabled());
       copy->setCheckable(a->isCheckable());
       copy->setChecked(a->isChecked());

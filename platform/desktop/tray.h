@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 class QIcon;
+class QString;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -56,6 +57,9 @@ class Tray {
   bool mirrorPending_ = false;
   int waitMs_ = 10000;
 };
+
+// The tooltip text for Qt: the tip shown as the plain text it is on either road.
+QString trayToolTip(const std::string& tip, bool statusNotifier);
 
 // True when a StatusNotifierItem host is registered on the session bus (the
 // test Qt itself makes when it picks its tray).

@@ -72,19 +72,67 @@ bool fillSelection(platform::OpenFileRequest& request, const std::vector<std::st
   return true;
 }
 
+// Shown for its life; held ones wait in their modal loop until answered.
+class Shown {
+ public:
+  Shown(State& s, ToFrontRecord::Kind kind, std::optional<std::string> title, bool held)
+      : s_(s), modal_(std::make_shared<OpenModal>()) {
+    modal_->process = s.current->id;
+    modal_->kind = kind;
+    modal_->title = std::move(title);
+    modal_->held = held;
+    s.modals.push_back(modal_);
+  }
+  ~Shown() { std::erase(s_.modals, modal_); }
+  Shown(const Shown&) = delete;
+  Shown& operator=(const Shown&) = delete;
+  OpenModal& operator*() const { return *modal_; }
+  OpenModal* operator->() const { return modal_.get(); }
+
+ private:
+  State& s_;
+  std::shared_ptr<OpenModal> modal_;
+};
+
+bool takeHold(int& toHold) {
+  if (toHold == 0) return false;
+  --toHold;
+  return true;
+}
+
+std::shared_ptr<OpenModal> innermostHeld(const State& s, ToFrontRecord::Kind kind) {
+  for (auto it = s.modals.rbegin(); it != s.modals.rend(); ++it) {
+    if ((*it)->kind == kind && (*it)->held && !(*it)->answered) return *it;
+  }
+  return nullptr;
+}
+
+void answer(State& s, OpenModal& modal) {
+  modal.answered = true;
+  if (Context* c = s.find(modal.process)) c->modalWake = true;
+}
+
 }  // namespace
 
 bool SimPlatform::getOpenFileName(platform::OpenFileRequest& request) {
   State& s = *state_;
-  runModalLoop(*this, [] { return false; });
+  Shown shown(s, ToFrontRecord::Kind::Dialog, request.title, takeHold(s.dialogsToHold));
   DialogAnswer answer;
-  if (!s.dialogAnswers.empty()) {
-    answer = std::move(s.dialogAnswers.front());
-    s.dialogAnswers.pop_front();
+  if (shown->held) {
+    s.record(DialogHeldRecord{s.current->id, request.title, request.initialDir});
+    waitInModalLoop(*this, s, [&] { return shown->answered; });
+    answer = std::move(shown->answer);
+  } else {
+    runModalLoop(*this, [] { return false; });
+    if (!s.dialogAnswers.empty()) {
+      answer = std::move(s.dialogAnswers.front());
+      s.dialogAnswers.pop_front();
+    }
   }
   Context& c = *s.current;
   DialogRecord record{c.id,           request.owner, request.title, request.initialDir,
-                      request.filter, request.flags, false,         {}};
+                      request.filter, request.flags, false,         {},
+                      shown->held};
   // The user can pick only files that exist, all from one folder.
   std::vector<std::string> files;
   for (const std::string& p : answer.paths) {
@@ -129,10 +177,26 @@ int SimPlatform::messageBox(Window owner, const std::string& text, const std::st
 bool SimPlatform::shellAbout(Window owner, const std::string& appText, const std::string& otherText,
                              Icon icon) {
   State& s = *state_;
-  runModalLoop(*this, [] { return false; });
+  Shown shown(s, ToFrontRecord::Kind::About, std::nullopt, takeHold(s.aboutsToHold));
   s.abouts.push_back(AboutRecord{s.current->id, owner, appText, otherText, imageName(icon.value)});
   s.record(s.abouts.back());
+  if (shown->held) {
+    waitInModalLoop(*this, s, [&] { return shown->answered; });
+  } else {
+    runModalLoop(*this, [] { return false; });
+  }
   return true;
+}
+
+bool SimPlatform::bringDialogToFront() {
+  State& s = *state_;
+  const ProcessId self = s.current->id;
+  for (auto it = s.modals.rbegin(); it != s.modals.rend(); ++it) {
+    if ((*it)->process != self) continue;
+    s.record(ToFrontRecord{self, (*it)->kind, (*it)->title});
+    return true;
+  }
+  return false;
 }
 
 std::intptr_t SimPlatform::shellExecute(Window owner, const std::optional<std::string>& operation,
@@ -156,6 +220,26 @@ void SimPlatform::scriptDialog(DialogAnswer answer) {
   state_->dialogAnswers.push_back(std::move(answer));
 }
 void SimPlatform::scriptMessageBox(int answer) { state_->boxAnswers.push_back(answer); }
+
+void SimPlatform::holdNextDialog() { ++state_->dialogsToHold; }
+bool SimPlatform::dialogHeld() const {
+  return innermostHeld(*state_, ToFrontRecord::Kind::Dialog) != nullptr;
+}
+void SimPlatform::answerHeldDialog(DialogAnswer answer) {
+  State& s = *state_;
+  if (auto modal = innermostHeld(s, ToFrontRecord::Kind::Dialog)) {
+    modal->answer = std::move(answer);
+    sim::answer(s, *modal);
+  }
+}
+void SimPlatform::holdNextAbout() { ++state_->aboutsToHold; }
+bool SimPlatform::aboutHeld() const {
+  return innermostHeld(*state_, ToFrontRecord::Kind::About) != nullptr;
+}
+void SimPlatform::closeHeldAbout() {
+  State& s = *state_;
+  if (auto modal = innermostHeld(s, ToFrontRecord::Kind::About)) sim::answer(s, *modal);
+}
 std::vector<DialogRecord> SimPlatform::dialogs() const { return state_->dialogs; }
 std::vector<MessageBoxRecord> SimPlatform::messageBoxes() const { return state_->boxes; }
 std::vector<AboutRecord> SimPlatform::aboutBoxes() const { return state_->abouts; }

@@ -186,6 +186,21 @@ struct DialogRecord {
   std::uint32_t flags = 0;
   bool accepted = false;
   std::vector<std::string> files;  // full paths delivered
+  bool held = false;               // it stayed open until answerHeldDialog()
+};
+
+// A held dialog has opened and waits for its answer.
+struct DialogHeldRecord {
+  ProcessId process = kHost;
+  std::optional<std::string> title;
+  std::optional<std::string> initialDir;
+};
+
+// The program brought the dialog or about box it shows to the front.
+struct ToFrontRecord {
+  ProcessId process = kHost;
+  enum class Kind { Dialog, About } kind = Kind::Dialog;
+  std::optional<std::string> title;  // the dialog's
 };
 
 struct MessageBoxRecord {
@@ -213,8 +228,8 @@ struct ShellExecuteRecord {
 };
 
 // Everything the user would see pop up, in the order it happened.
-using Recorded =
-    std::variant<DialogRecord, MessageBoxRecord, AboutRecord, ShellExecuteRecord, MenuTracking>;
+using Recorded = std::variant<DialogRecord, MessageBoxRecord, AboutRecord, ShellExecuteRecord,
+                              MenuTracking, DialogHeldRecord, ToFrontRecord>;
 
 // Handles a process holds; leaks show up here.
 struct ObjectCounts {
@@ -311,6 +326,15 @@ class SimPlatform : public platform::Platform {
 
   // ---- Dialogs and the shell -------------------------------------------------
   void scriptDialog(DialogAnswer answer);
+  // The next file dialog stays open, its modal loop dispatching what comes,
+  // until answerHeldDialog(); the host goes on meanwhile (start, settle...).
+  void holdNextDialog();
+  bool dialogHeld() const;
+  void answerHeldDialog(DialogAnswer answer);  // the innermost held dialog
+  // The same for the next about box, until closeHeldAbout().
+  void holdNextAbout();
+  bool aboutHeld() const;
+  void closeHeldAbout();
   // Answers of the next message boxes. Without one, a box answers with its
   // default button (MB_DEFBUTTONn), so IDOK for MB_OK and IDYES for MB_YESNO.
   void scriptMessageBox(int answer);
@@ -440,6 +464,7 @@ class SimPlatform : public platform::Platform {
   [[noreturn]] void exitProcess(int code) override;
 
   void playerStatus(const platform::PlayerStatus& status) override;
+  bool bringDialogToFront() override;
 
   struct State;  // the whole simulated world; defined in sim_state.h
 

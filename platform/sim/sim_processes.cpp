@@ -53,6 +53,26 @@ void yieldTurn(SimPlatform& os, SimPlatform::State& s, Context& self) {
   arrive(os, s, self, saved);
 }
 
+// The process has nothing to do: the host runs until it gives the turn back
+// with work (a message, a signal, a send from another context, an answer).
+void waitForWork(SimPlatform& os, SimPlatform::State& s, Context& c) {
+  bool again = true;
+  while (again) {
+    yieldTurn(os, s, c);
+    if (c.dropRequested) throw ProcessDropped{};
+    if (c.exitRequested) throw ProcessExit{0};
+    c.modalWake = false;
+    again = false;
+    if (c.task) {
+      // A send from another context: answer it, then give the turn straight back.
+      auto task = std::move(c.task);
+      c.task = nullptr;
+      task();
+      again = true;
+    }
+  }
+}
+
 }  // namespace
 
 std::string lowerCase(std::string text) {
@@ -213,7 +233,7 @@ void SimPlatform::settle() {
     Context* next = nullptr;
     for (auto& [id, c] : s.processes) {
       if (c.get() != &self && c->status.kind == ExitStatus::Kind::Running && c->idle &&
-          (c->queue.hasWork() || c->signals.waiting())) {
+          (c->queue.hasWork() || c->signals.waiting() || c->modalWake)) {
         next = c.get();
         break;
       }
@@ -290,20 +310,18 @@ int SimPlatform::getMessage(platform::Message& out) {
       }
       throw Stalled{};
     }
-    bool again = true;
-    while (again) {
-      yieldTurn(*this, s, c);
-      if (c.dropRequested) throw ProcessDropped{};
-      if (c.exitRequested) throw ProcessExit{0};
-      again = false;
-      if (c.task) {
-        // A send from another context: answer it, then give the turn straight back.
-        auto task = std::move(c.task);
-        c.task = nullptr;
-        task();
-        again = true;
-      }
-    }
+    waitForWork(*this, s, c);
+  }
+}
+
+void waitInModalLoop(SimPlatform& os, SimPlatform::State& s, const std::function<bool()>& done) {
+  Context& c = *s.current;
+  for (;;) {
+    runNotedSignal(os, s, c);
+    runModalLoop(os, done);
+    if (done()) return;
+    if (!onOwnThread(c)) throw Stalled{};
+    waitForWork(os, s, c);
   }
 }
 

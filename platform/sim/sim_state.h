@@ -115,6 +115,17 @@ struct Context {
   bool exitRequested = false;  // a second termination signal: end at once with 0
   portable::SignalNote signals;
   std::function<void()> task;  // a send from another process, run while idle
+  bool modalWake = false;      // a held dialog or box of it was answered
+};
+
+// A file dialog or about box while it is shown.
+struct OpenModal {
+  ProcessId process = kHost;
+  ToFrontRecord::Kind kind = ToFrontRecord::Kind::Dialog;
+  std::optional<std::string> title;
+  bool held = false;
+  bool answered = false;
+  DialogAnswer answer;
 };
 
 struct SimPlatform::State {
@@ -165,6 +176,9 @@ struct SimPlatform::State {
 
   // Dialogs and the shell.
   std::deque<DialogAnswer> dialogAnswers;
+  int dialogsToHold = 0;
+  int aboutsToHold = 0;
+  std::vector<std::shared_ptr<OpenModal>> modals;  // innermost last
   std::deque<int> boxAnswers;
   std::vector<DialogRecord> dialogs;
   std::vector<MessageBoxRecord> boxes;
@@ -240,6 +254,9 @@ void closeMediaOf(SimPlatform& os, SimPlatform::State& s, WindowRec& w);
 // A modal loop of the system: dispatches what is queued until `stop` says so
 // or the queue is empty. A quit request ends it and stays pending.
 void runModalLoop(SimPlatform& os, const std::function<bool()>& stop);
+// A modal loop that stays until `done`: when the queue is empty the process
+// waits, as in getMessage, and the host runs on (sim_processes.cpp).
+void waitInModalLoop(SimPlatform& os, SimPlatform::State& s, const std::function<bool()>& done);
 
 // Devices (sim_media.cpp).
 void closeDevice(SimPlatform& os, SimPlatform::State& s, DeviceId id, bool notify);

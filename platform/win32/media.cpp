@@ -1,5 +1,6 @@
 // MCI in its command-message form, and the media window.
 #include <cstddef>
+#include <map>
 
 #include "platform/win32/system.h"
 #include "platform/win32/win32_platform.h"
@@ -23,12 +24,84 @@ static_assert(offsetof(platform::MciPlayParams, to) == offsetof(MCI_PLAY_PARMS, 
 static_assert(sizeof(MCI_OPEN_PARMSA) == 20 && sizeof(MCI_PLAY_PARMS) == 12,
               "the 32-bit layout: every field 4 bytes");
 
+// A notified play reports to a window of its device's own, which hands the
+// notification on to the caller's window with the device in lParam: Wine's MPEG
+// driver sends 0 there, and only the device tells a closed track's notification
+// from the end of the one that plays now. Closing the device destroys its
+// window, so what the closed device still sends reaches nobody.
+constexpr char kRelayClass[] = "SonvelMciNotification";
+
+struct Relay {
+  platform::DeviceId device = 0;
+  HWND target = nullptr;
+};
+
+std::map<platform::DeviceId, HWND>& relays() {
+  static std::map<platform::DeviceId, HWND> windows;
+  return windows;
+}
+
+LRESULT CALLBACK relayProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  auto* relay = reinterpret_cast<Relay*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+  if (message == MM_MCINOTIFY) {
+    if (!relay || !IsWindow(relay->target)) return 0;
+    // Copied first: the handler may close the device, and with it this window.
+    const Relay to = *relay;
+    return SendMessageA(to.target, MM_MCINOTIFY, wp, static_cast<LPARAM>(to.device));
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+    delete relay;
+  }
+  return DefWindowProcA(h, message, wp, lp);
+}
+
+HWND relayFor(platform::DeviceId device, HWND target) {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = relayProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kRelayClass;
+    return RegisterClassA(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  HWND& relay = relays()[device];
+  if (!relay || !IsWindow(relay)) {
+    relay = CreateWindowExA(0, kRelayClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            GetModuleHandleA(nullptr), nullptr);
+    if (!relay) {
+      relays().erase(device);
+      return nullptr;
+    }
+    SetWindowLongPtrA(relay, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Relay{device, target}));
+  }
+  reinterpret_cast<Relay*>(GetWindowLongPtrA(relay, GWLP_USERDATA))->target = target;
+  return relay;
+}
+
+void dropRelay(platform::DeviceId device) {
+  auto it = relays().find(device);
+  if (it == relays().end()) return;
+  HWND relay = it->second;
+  relays().erase(it);
+  if (IsWindow(relay)) DestroyWindow(relay);
+}
+
 }  // namespace
 
 std::uint32_t Win32Platform::mciSendCommand(platform::DeviceId device, std::uint32_t command,
                                             std::uint32_t flags, void* params) {
+  if (command == MCI_PLAY && (flags & MCI_NOTIFY) && params) {
+    MCI_PLAY_PARMS play = *static_cast<MCI_PLAY_PARMS*>(params);
+    const HWND target = reinterpret_cast<HWND>(play.dwCallback);
+    if (HWND relay = target ? relayFor(device, target) : nullptr) {
+      play.dwCallback = reinterpret_cast<DWORD_PTR>(relay);
+      return mciSendCommandA(device, command, flags, reinterpret_cast<DWORD_PTR>(&play));
+    }
+  }
   const MCIERROR result =
       mciSendCommandA(device, command, flags, reinterpret_cast<DWORD_PTR>(params));
+  if (command == MCI_CLOSE) dropRelay(device);
   // A failed open must leave no device behind; Wine writes text over the
   // identifier field then, and a caller would later close that number.
   if (command == MCI_OPEN && result != 0 && params) {

@@ -68,10 +68,19 @@ bool itemHasName(const sim::MenuItemView& item, const std::string& name) {
 // The line a user would see pop up for a record of the platform; "" for none.
 std::string poppedUpLine(const sim::Recorded& record) {
   if (const auto* dialog = std::get_if<sim::DialogRecord>(&record)) {
-    std::string line = "dialog \"" + dialog->title.value_or("") + "\" in " +
-                       dialog->initialDir.value_or("") + ": ";
+    std::string line = dialog->held ? std::string("dialog answered: ")
+                                    : "dialog \"" + dialog->title.value_or("") + "\" in " +
+                                          dialog->initialDir.value_or("") + ": ";
     std::size_t files = dialog->accepted ? dialog->files.size() : 0;
     return line + (files == 0 ? std::string("cancel") : std::to_string(files) + " files");
+  }
+  if (const auto* held = std::get_if<sim::DialogHeldRecord>(&record)) {
+    return "dialog \"" + held->title.value_or("") + "\" in " + held->initialDir.value_or("") +
+           ": waiting";
+  }
+  if (const auto* front = std::get_if<sim::ToFrontRecord>(&record)) {
+    if (front->kind == sim::ToFrontRecord::Kind::About) return "about to front";
+    return "dialog \"" + front->title.value_or("") + "\" to front";
   }
   if (const auto* box = std::get_if<sim::MessageBoxRecord>(&record)) {
     return "box \"" + escapeLineBreaks(box->title) + "\": " + escapeLineBreaks(box->text);
@@ -93,6 +102,7 @@ Scenario::Scenario(Output& output, std::string root)
     : output_(output), root_(std::move(root)), startFolder_(root_) {
   platform::install(&sim_);
   sim_.onRecord([this](const sim::Recorded& record) {
+    if (ending_) return;
     std::string line = poppedUpLine(record);
     if (!line.empty()) output_.line(line);
   });
@@ -104,17 +114,23 @@ Scenario::Scenario(Output& output, std::string root)
 
 Scenario::~Scenario() {
   ending_ = true;
+  // What still waits is cancelled and closed, as a user would before leaving.
+  while (sim_.dialogHeld() || sim_.aboutHeld()) {
+    if (sim_.dialogHeld()) sim_.answerHeldDialog(sim::DialogAnswer::cancel());
+    if (sim_.aboutHeld()) sim_.closeHeldAbout();
+    sim_.settle();
+  }
   for (sim::ProcessId process : sim_.runningProcesses()) sim_.drop(process);
 }
 
 const std::map<std::string, Scenario::Handler>& Scenario::commands() {
   static const std::map<std::string, Handler> table = {
-      {"media", &Scenario::media},   {"rm", &Scenario::rm},     {"put", &Scenario::put},
-      {"cd", &Scenario::cd},         {"env", &Scenario::env},   {"start", &Scenario::start},
-      {"click", &Scenario::click},   {"menu", &Scenario::menu}, {"dialog", &Scenario::dialog},
-      {"random", &Scenario::random}, {"end", &Scenario::end},   {"wait", &Scenario::wait},
-      {"exit", &Scenario::exit},     {"show", &Scenario::show}, {"signal", &Scenario::signal},
-      {"key", &Scenario::key},
+      {"media", &Scenario::media},   {"rm", &Scenario::rm},       {"put", &Scenario::put},
+      {"cd", &Scenario::cd},         {"env", &Scenario::env},     {"start", &Scenario::start},
+      {"click", &Scenario::click},   {"menu", &Scenario::menu},   {"dialog", &Scenario::dialog},
+      {"random", &Scenario::random}, {"end", &Scenario::end},     {"wait", &Scenario::wait},
+      {"exit", &Scenario::exit},     {"show", &Scenario::show},   {"signal", &Scenario::signal},
+      {"key", &Scenario::key},       {"about", &Scenario::about},
   };
   return table;
 }
@@ -297,17 +313,37 @@ void Scenario::key(const ScriptLine& line) {
   if (runningInstance()) sim_.mediaCommand(*command);
 }
 
+// The answer of the next dialog, or of the one that waits now; "wait" keeps the
+// next one open while the commands after it run.
 void Scenario::dialog(const ScriptLine& line) {
-  if (line.words.size() < 2) fail(line, "dialog wants paths or cancel");
-  if (line.words.size() == 2 && line.words[1] == "cancel") {
-    sim_.scriptDialog(sim::DialogAnswer::cancel());
+  if (line.words.size() < 2) fail(line, "dialog wants paths, cancel or wait");
+  if (line.words.size() == 2 && line.words[1] == "wait") {
+    sim_.holdNextDialog();
     return;
   }
   sim::DialogAnswer answer;
-  for (std::size_t i = 1; i < line.words.size(); ++i) {
-    answer.paths.push_back(pathArgument(line.words[i]));
+  if (!(line.words.size() == 2 && line.words[1] == "cancel")) {
+    for (std::size_t i = 1; i < line.words.size(); ++i) {
+      answer.paths.push_back(pathArgument(line.words[i]));
+    }
   }
-  sim_.scriptDialog(std::move(answer));
+  if (sim_.dialogHeld()) {
+    sim_.answerHeldDialog(std::move(answer));
+  } else {
+    sim_.scriptDialog(std::move(answer));
+  }
+}
+
+// "wait" keeps the next about box open until "close".
+void Scenario::about(const ScriptLine& line) {
+  expectWords(line, 1, 1);
+  if (line.words[1] == "wait") {
+    sim_.holdNextAbout();
+  } else if (line.words[1] == "close") {
+    sim_.closeHeldAbout();
+  } else {
+    fail(line, "about wants wait or close");
+  }
 }
 
 void Scenario::random(const ScriptLine& line) {

@@ -38,6 +38,7 @@ class Scenario {
   void click(const ScriptLine& line);
   void menu(const ScriptLine& line);
   void dialog(const ScriptLine& line);
+  void about(const ScriptLine& line);
   void random(const ScriptLine& line);
   void end(const ScriptLine& line);
   void wait(const ScriptLine& line);
