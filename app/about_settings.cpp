@@ -45,6 +45,10 @@ std::string mailParameters(const std::string& address) {
          "?cc=&bcc=" + "&subject=Sonvel%20Feedback:" + "&body=Dear%20Author%2C%0A%0A";
 }
 
+std::string noMailProgramText(const std::string& address) {
+  return "No mail program could be started. Please write to " + address + ".";
+}
+
 std::string configuredRightsNotice() {
   return rightsNotice(platform::os().environment(kRightsNoticeVariable));
 }

@@ -26,6 +26,10 @@ std::string aboutText(const std::string& rightsNotice);
 // cannot add fields of its own to the link.
 std::string mailParameters(const std::string& address);
 
+// What the box says when no mail program could be started: the address, so
+// that the user can write by hand.
+std::string noMailProgramText(const std::string& address);
+
 // Both, read from the environment of this process.
 std::string configuredRightsNotice();
 std::string configuredFeedbackMail();

@@ -12,6 +12,7 @@
 #include "framework/services/shell.h"
 #include "framework/tray/menus.h"
 #include "framework/tray/properties.h"
+#include "platform/constants.h"
 #include "runtime/callchain.h"
 
 namespace sonvel {
@@ -45,8 +46,12 @@ void showAboutBox() {
 }
 
 void openMailLink() {
-  tvx::SHELLEXECUTE(0, "open", "rundll32.exe", mailParameters(configuredFeedbackMail()), Value(),
-                    1);
+  const std::string address = configuredFeedbackMail();
+  // The system's launcher answers 32 or less when it started nothing.
+  if (tvx::SHELLEXECUTE(0, "open", "rundll32.exe", mailParameters(address), Value(), 1) <= 32) {
+    platform::os().messageBox(platform::Window(), noMailProgramText(address), "Sonvel",
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
+  }
 }
 
 void toggleShuffle() {

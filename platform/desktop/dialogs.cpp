@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,8 +12,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -30,6 +33,8 @@ constexpr std::uint32_t kDefaultMask = 0xF00;
 constexpr std::intptr_t kLaunchOk = 42;
 constexpr std::intptr_t kFileNotFound = 2;
 constexpr std::intptr_t kNoAssociation = 31;
+constexpr int kOpenerStartMs = 5000;
+constexpr int kOpenerAnswerMs = 3000;  // an opener that fails has said so long before
 
 std::string osName() {
   QFile release(QStringLiteral("/etc/os-release"));
@@ -242,8 +247,10 @@ std::string launchTarget(const std::optional<std::string>& file,
   return f;
 }
 
-// Opens through the desktop's URL handler; Qt starts it with its arguments as
-// a list, never through a shell.
+// Opens through the desktop's opener, xdg-open, started with its argument as a
+// list, never through a shell. Where nothing takes the URL it ends at once with
+// an error; where it runs the program in front (no desktop of its own to hand
+// the URL to) it is still running after a moment, and that program was started.
 std::intptr_t launch(const std::string& target) {
   if (target.empty()) return kFileNotFound;
   QString text = QString::fromUtf8(target.c_str());
@@ -253,7 +260,30 @@ std::intptr_t launch(const std::string& target) {
   else
     url = QUrl(text, QUrl::TolerantMode);
   if (!url.isValid() || url.scheme().isEmpty()) return kFileNotFound;
-  return QDesktopServices::openUrl(url) ? kLaunchOk : kNoAssociation;
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return kNoAssociation;
+  // Not deleted while it runs: deleting it would end the program it started.
+  auto* process = new QProcess;
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setProgram(opener);
+  process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+  process->start();
+  if (!process->waitForStarted(kOpenerStartMs)) {
+    delete process;
+    return kNoAssociation;
+  }
+  // A local loop, as a modal one: the program's queue is served meanwhile.
+  QEventLoop loop;
+  QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kOpenerAnswerMs, &loop, &QEventLoop::quit);
+  if (process->state() != QProcess::NotRunning) loop.exec();
+  if (process->state() != QProcess::NotRunning) {
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return kLaunchOk;
+  }
+  const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+  delete process;
+  return opened ? kLaunchOk : kNoAssociation;
 }
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 // The notification icon, images, the file-open dialog, message and about boxes
 // and the document launcher.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 
@@ -98,11 +99,55 @@ bool Win32Platform::shellAbout(platform::Window owner, const std::string& appTex
                      reinterpret_cast<HICON>(icon.value));
 }
 
+// The system's dialogs and boxes of this thread are windows of the dialog class.
+BOOL CALLBACK findShownDialog(HWND w, LPARAM found) {
+  char cls[16] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
+bool Win32Platform::bringDialogToFront() {
+  HWND shown = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), findShownDialog, reinterpret_cast<LPARAM>(&shown));
+  if (!shown) return false;
+  SetForegroundWindow(shown);
+  return true;
+}
+
+namespace {
+
+// The URL handler that rundll32 is asked to call starts whatever the scheme's
+// registered command is, and fails silently where there is none: that case is
+// told here, as the system tells a document without an application.
+bool urlWithoutHandler(const std::optional<std::string>& file,
+                       const std::optional<std::string>& parameters) {
+  static const std::string kHandler = "url.dll,FileProtocolHandler ";
+  if (!file || !parameters || parameters->compare(0, kHandler.size(), kHandler) != 0) return false;
+  std::string program = *file;
+  for (char& c : program) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (program != "rundll32.exe" && program != "rundll32") return false;
+  const std::string url = parameters->substr(kHandler.size());
+  const std::size_t colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  const std::string command = url.substr(0, colon) + "\\shell\\open\\command";
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, command.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return true;
+  }
+  RegCloseKey(key);
+  return false;
+}
+
+}  // namespace
+
 std::intptr_t Win32Platform::shellExecute(platform::Window owner,
                                           const std::optional<std::string>& operation,
                                           const std::optional<std::string>& file,
                                           const std::optional<std::string>& parameters,
                                           const std::optional<std::string>& folder, int show) {
+  if (urlWithoutHandler(file, parameters)) return SE_ERR_NOASSOC;
   return reinterpret_cast<std::intptr_t>(ShellExecuteA(hwnd(owner), orNull(operation), orNull(file),
                                                        orNull(parameters), orNull(folder), show));
 }

@@ -141,6 +141,7 @@ class Win32Platform final : public platform::Platform {
 
   // The player's window takes the keyboard's media keys.
   void playerStatus(const platform::PlayerStatus& status) override;
+  bool bringDialogToFront() override;
 
  private:
   std::vector<void*> locks_;  // named mutexes, held open for the process's life

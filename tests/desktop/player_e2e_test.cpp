@@ -48,6 +48,54 @@ TEST_F(PlayerTest, ABrokenFileIsSkipped) {
   EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
+// The first entries cannot be played (no such file; no player for the kind):
+// the start skips on and the third one is heard, named as it was given.
+TEST_F(PlayerTest, AStartWhoseFirstEntriesCannotPlaySkipsToOneThatCan) {
+  tone("tone.wav", 660);
+  std::ofstream(folder / "notaudio.txt") << "just words\n";
+  QProcess& p = startPlayer({"./x.ogg", "./notaudio.txt", "./tone.wav"});
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForSoundOf(1.0));
+  EXPECT_EQ(tonesHeard(), (std::vector<int>{660}));
+  EXPECT_TRUE(host->findEntry("tone (0'01)").has_value());
+  EXPECT_EQ(exitThroughMenu(p), 0);
+  std::string mru = file("mru.ini");
+  EXPECT_NE(mru.find((folder / "tone.wav").string()), std::string::npos) << mru;
+}
+
+// What names nothing the player can take is skipped with a line on standard
+// error; an empty argument is passed over.
+TEST_F(PlayerTest, SkippedArgumentsAreNamedOnStandardError) {
+  fs::create_directories(folder / "a folder");
+  captureErrors = true;
+  QProcess& p = startPlayer(
+      {"missing.mp3", "", (folder / "a folder").string(), "/dev/null", tone("ok.wav", 440)});
+  ASSERT_TRUE(waitForItem());
+  EXPECT_EQ(exitThroughMenu(p), 0);
+  QStringList lines = QString::fromUtf8(p.readAllStandardError()).split('\n');
+  lines = lines.filter(QStringLiteral("sonvel: skipped"));
+  EXPECT_EQ(lines,
+            (QStringList{"sonvel: skipped missing.mp3: no such file",
+                         "sonvel: skipped " +
+                             QString::fromStdString((folder / "a folder").string()) + ": a folder",
+                         "sonvel: skipped /dev/null: not a file"}));
+}
+
+// A "&" in a file name is shown as it is in the exported menu, not taken for
+// the mark of an access key.
+TEST_F(PlayerTest, AnAmpersandInANameShowsInTheExportedMenu) {
+  QProcess& p = startPlayer(
+      {tone("Tom & Jerry & Spike.wav", 440, 3.0), tone("<b>&amp;.wav", 550, 3.0)}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(host->waitFor([&] { return host->findShownEntry("<b>&amp; (0'03)").has_value(); }));
+  EXPECT_TRUE(host->findShownEntry("Tom & Jerry & Spike (0'03)").has_value());
+  EXPECT_TRUE(host->findShownEntry("Exit").has_value());  // the access keys stay
+  auto tip = host->toolTip();
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(*tip, "Tom & Jerry & Spike (0'03)");
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
 TEST_F(PlayerTest, WithoutItsMediaModuleItStaysUpSilentAndSaysWhy) {
   auto a = tone("one.wav", 440);
   fs::remove(folder / fs::path(SONVEL_MEDIA_MODULE).filename());
@@ -219,6 +267,24 @@ TEST_F(PlayerTest, AboutBoxAndMailLink) {
   ASSERT_TRUE(run(xdo + "key Return"));
   ASSERT_TRUE(
       host->waitFor([&] { return !run(xdo + "search --onlyvisible --name '^About Sonvel$'"); }));
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
+// A mail link that no program takes says so, with the address to write to.
+TEST_F(PlayerTest, AMailLinkNothingOpensSaysSoInABox) {
+  if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool closes the box";
+  fs::create_directories(folder / "bin");
+  std::ofstream(folder / "bin" / "xdg-open") << "#!/bin/sh\nexit 3\n";  // no handler
+  fs::permissions(folder / "bin" / "xdg-open", fs::perms::owner_all);
+  extraPath = (folder / "bin").string();
+  QProcess& p = startPlayer({tone("mail.wav", 440)});
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(chooseMenuItem({"_Mail to author...", "&Mail to author..."}));
+  std::string xdo = "export DISPLAY=" + session->display() + "; xdotool ";
+  ASSERT_TRUE(host->waitFor(
+      [&] { return run(xdo + "search --onlyvisible --name '^Sonvel$' windowfocus"); }));
+  ASSERT_TRUE(run(xdo + "key Return"));
+  ASSERT_TRUE(host->waitFor([&] { return !run(xdo + "search --onlyvisible --name '^Sonvel$'"); }));
   EXPECT_EQ(exitThroughMenu(p), 0);
 }
 

@@ -22,6 +22,21 @@ QVariant unwrap(const QVariant& v) {
   return v;
 }
 
+// The dbusmenu label as the host shows it: "__" is one "_", and any other "_"
+// is not shown (the first one marks the access key).
+std::string shownLabel(const std::string& label) {
+  std::string shown;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] != '_') {
+      shown += label[i];
+    } else if (i + 1 < label.size() && label[i + 1] == '_') {
+      shown += '_';
+      ++i;
+    }
+  }
+  return shown;
+}
+
 MenuEntry readLayout(const QDBusArgument& arg) {
   MenuEntry e;
   arg.beginStructure();
@@ -29,6 +44,7 @@ MenuEntry readLayout(const QDBusArgument& arg) {
   QVariantMap props;
   arg >> props;
   e.label = props.value(QStringLiteral("label")).toString().toStdString();
+  e.shown = shownLabel(e.label);
   e.checked = props.value(QStringLiteral("toggle-state")).toInt() == 1;
   arg.beginArray();
   while (!arg.atEnd()) {
@@ -41,10 +57,10 @@ MenuEntry readLayout(const QDBusArgument& arg) {
   return e;
 }
 
-const MenuEntry* find(const MenuEntry& e, const std::string& label) {
-  if (e.label == label) return &e;
+const MenuEntry* find(const MenuEntry& e, const std::string& text, std::string MenuEntry::*field) {
+  if (e.*field == text) return &e;
   for (const auto& c : e.children)
-    if (const MenuEntry* f = find(c, label)) return f;
+    if (const MenuEntry* f = find(c, text, field)) return f;
   return nullptr;
 }
 // Calls `each(width, height, ARGB bytes)` for every pixmap of an array of them.
@@ -201,7 +217,14 @@ std::string SniHost::menuPath() {
 std::optional<MenuEntry> SniHost::findEntry(const std::string& label) {
   auto root = menu();
   if (!root) return std::nullopt;
-  const MenuEntry* e = find(*root, label);
+  const MenuEntry* e = find(*root, label, &MenuEntry::label);
+  return e ? std::optional<MenuEntry>(*e) : std::nullopt;
+}
+
+std::optional<MenuEntry> SniHost::findShownEntry(const std::string& shown) {
+  auto root = menu();
+  if (!root) return std::nullopt;
+  const MenuEntry* e = find(*root, shown, &MenuEntry::shown);
   return e ? std::optional<MenuEntry>(*e) : std::nullopt;
 }
 

@@ -15,6 +15,7 @@ namespace desktop_test {
 struct MenuEntry {
   int id = 0;
   std::string label;
+  std::string shown;  // as a host shows the label: "__" is one "_", another "_" marks the key
   bool checked = false;
   std::vector<MenuEntry> children;
 };
@@ -41,6 +42,8 @@ class SniHost : public QDBusVirtualObject {
   bool clickMenuItem(int id);
   // The first entry whose label is `label`, anywhere in the menu.
   std::optional<MenuEntry> findEntry(const std::string& label);
+  // The first entry that a host shows as `shown`.
+  std::optional<MenuEntry> findShownEntry(const std::string& shown);
 
  private:
   QDBusMessage itemCall(const QString& interface, const QString& method, const QVariantList& args);

@@ -8,7 +8,7 @@
 //   drive close CLASS            a close from another program
 //   drive endsession CLASS       the end of the user's session
 //   drive appcommand CLASS N     a media command (WM_APPCOMMAND)
-//   drive tone FILE MILLISECONDS a WAV file of a tone, for the program to play
+//   drive tone FILE MILLISECONDS [HZ]  a WAV file of a tone, for the program to play
 //   drive note FILE MILLISECONDS a MIDI file of one note
 //   drive dismiss TEXT           presses OK in the box whose title holds TEXT
 //   drive choose TITLE TEXT...   types each TEXT into the file dialog of that title, and OK
@@ -93,10 +93,11 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const char* cls = argv[2];
 
-  if ((command == "tone" || command == "note") && argc == 4) {
+  if ((command == "tone" && (argc == 4 || argc == 5)) || (command == "note" && argc == 4)) {
     const int milliseconds = std::atoi(argv[3]);
+    const int hertz = argc == 5 ? std::atoi(argv[4]) : 440;
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << (command == "tone" ? win32test::toneWav(milliseconds)
+    out << (command == "tone" ? win32test::toneWav(milliseconds, hertz)
                               : win32test::noteMidi(milliseconds));
     return out ? 0 : fail("cannot write the file");
   }

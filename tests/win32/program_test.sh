@@ -4,7 +4,8 @@
 # start with files and hear it play, pause and resume from the tray, the next
 # track from the tray menu, a second instance, the exit writing mru.ini,
 # the restart restoring it, the end of the list, MP3 and WMA, the menu's exit,
-# a file that cannot be opened, media keys, the end of the user's session, the
+# a file that cannot be opened, a Next while an MP3 plays and the ends of the
+# tracks after it, media keys, the end of the user's session, the
 # file dialog and the about box, and MIDI through an output of our own.
 set -euo pipefail
 if [ -z "${SONVEL_WINE_SESSION:-}" ]; then
@@ -84,6 +85,27 @@ wait_sound() {  # until the sink plays sound (on) or is silent for a second (off
     fi
   done
   fail "sound never turned $1 ($2)"
+}
+
+# The pitch of what the last half second held, in Hz (0 when it was silent),
+# from the crossings of zero at the recording's 8000 samples a second; into hz.
+hz=0
+pitch() {
+  sleep 0.5
+  local size
+  size=$(stat -c %s "$work/sound.raw")
+  hz=$(tail -c +$((heard + 1)) "$work/sound.raw" | head -c $((size - heard)) | od -An -v -td2 |
+    awk '{for (i = 1; i <= NF; i++) { v = $i; a = v < 0 ? -v : v; if (a > m) m = a
+            if (n++ && (v < 0) != (p < 0)) c++; p = v }}
+         END { print (m > 1000 && n > 0) ? int(c * 8000 / (2 * n) + 0.5) : 0 }')
+  heard=$size
+}
+wait_pitch() {  # HZ WHAT: until a tone of that pitch (within a tenth) is heard
+  for _ in $(seq 60); do
+    pitch
+    [ "$hz" -gt $(($1 * 9 / 10)) ] && [ "$hz" -lt $(($1 * 11 / 10)) ] && return 0
+  done
+  fail "never heard $1 Hz ($2)"
 }
 
 crlf_file() { printf '%s\r\n' "$@"; }
@@ -185,17 +207,31 @@ expect_exit_zero "menu Exit"
 grep -qF "Duration=A  18C   40'03C   40'03"$'\r' "$ini" || fail "WMA and MP3 lengths"
 grep -q $'^Item=2\r$' "$ini" || fail "the MP3 track is not current"
 
-step "a file the media window cannot open: its error box, length 0'00, nothing plays"
+step "a file the media window cannot open: its error box, length 0'00, the next file plays"
 echo "not a sound" >"$music/Bad.wav"
 hush
 timeout --kill-after=5 120 wine 'C:\Sonvel\sonvel.exe' 'C:\Music\Bad.wav' 'C:\Music\Two.wav' &
 player_pid=$!
 drive dismiss "MCI Error"
 drive wait Form_1
-for _ in 1 2 3; do ! sounding || fail "a track plays after a failed start"; done
+wait_sound on "the track after the one that cannot be opened"
 drive close Form_1
 expect_exit_zero "after a failed start"
 grep -qF "Duration=A  18C   40'00C   40'07"$'\r' "$ini" || fail "lengths with a bad file"
+
+step "a Next while an MP3 plays: the MP3 after it plays to its end, and the next track starts"
+drive tone 'C:\Music\Low.wav' 30000 440
+drive tone 'C:\Music\Middle.wav' 3000 660
+drive tone 'C:\Music\High.wav' 30000 880
+lame --quiet -b 64 "$music/Low.wav" "$music/Low.mp3" || fail "lame"
+lame --quiet -b 64 "$music/Middle.wav" "$music/Middle.mp3" || fail "lame"
+start_player 'C:\Music\Low.mp3' 'C:\Music\Middle.mp3' 'C:\Music\High.wav'
+wait_pitch 440 "the first MP3"
+drive menu Form_1 n
+wait_pitch 660 "the MP3 after the Next"
+wait_pitch 880 "the track after that MP3's end"
+drive close Form_1
+expect_exit_zero "after the MP3s"
 
 step "media keys and commands: the keyboard's play/pause key, then next and stop"
 start_player 'C:\Music\Song One.wav' 'C:\Music\Two.wav'

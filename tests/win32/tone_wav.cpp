@@ -12,7 +12,7 @@ void put(std::string& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::string toneWav(int milliseconds) {
+std::string toneWav(int milliseconds, int hertz) {
   constexpr std::uint32_t rate = 8000;
   const std::uint32_t samples = rate * static_cast<std::uint32_t>(milliseconds) / 1000;
   std::string wav = "RIFF";
@@ -28,7 +28,7 @@ std::string toneWav(int milliseconds) {
   wav += "data";
   put(wav, samples * 2, 4);
   for (std::uint32_t i = 0; i < samples; ++i) {
-    const double value = 8000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / rate);
+    const double value = 8000.0 * std::sin(2.0 * 3.14159265358979 * hertz * i / rate);
     put(wav, static_cast<std::uint32_t>(static_cast<std::int16_t>(value)) & 0xFFFF, 2);
   }
   return wav;
