@@ -402,18 +402,37 @@ TEST_F(XEmbedTest, RightClickShowsTheMenuOnceAndLeftClickPlays) {
   trayWaitMs = "40000";  // tint2 takes about 15 s to start here
   QProcess& p = startPlayer({a});
   ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() == 1; }, 60000));  // the icon
-  const std::string icon = "$(xdotool search --onlyvisible --class sonvel | head -1)";
+  // The icon's window, named once: later the About box is a window of the program too.
+  std::string icon;
+  {
+    std::string search = "DISPLAY=" + session->display() +
+                         " xdotool search --onlyvisible --class sonvel 2>/dev/null | head -1";
+    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(search.c_str(), "r"), &::pclose);
+    char line[64] = {};
+    if (out && std::fgets(line, sizeof line, out.get())) icon = std::to_string(std::atol(line));
+  }
+  ASSERT_FALSE(icon.empty());
   ASSERT_TRUE(waiter.waitFor([&] { return !sound().empty(); }));
   ASSERT_TRUE(xdo("mousemove --window " + icon + " 8 8 click 3"));
   ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() >= 2; }));
   EXPECT_EQ(visibleWindows(), 2);  // the icon and one menu
   ASSERT_TRUE(xdo("key Escape"));
   ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() == 1; }));
-  // The track has ended; a left press plays it again.
+  // The About box blocks nothing: while it is open the track ends, and a left
+  // press plays it again.
+  ASSERT_TRUE(waiter.waitFor([&] {
+    return xdo("mousemove --window " + icon + " 8 8 click 3") &&
+           waiter.waitFor([&] { return visibleWindows() >= 2; }, 1000);
+  }));
+  ASSERT_TRUE(xdo("key b"));
+  ASSERT_TRUE(waiter.waitFor([&] { return xdo("search --onlyvisible --name '^About Sonvel$'"); }));
   ASSERT_TRUE(waiter.waitFor([&] { return sound().size() >= 0.95 * kCaptureRate; }));
   ASSERT_TRUE(xdo("mousemove --window " + icon + " 8 8 click 1"));
   ASSERT_TRUE(waiter.waitFor([&] { return sound().size() >= 1.9 * kCaptureRate; }));
   EXPECT_EQ(tonesHeard(), (std::vector<int>{440}));
+  ASSERT_TRUE(xdo("search --onlyvisible --name '^About Sonvel$' windowfocus"));
+  ASSERT_TRUE(xdo("key Return"));
+  ASSERT_TRUE(waiter.waitFor([&] { return !xdo("search --onlyvisible --name '^About Sonvel$'"); }));
   p.terminate();
   ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
   EXPECT_EQ(p.exitCode(), 0);
