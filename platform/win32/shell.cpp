@@ -99,6 +99,8 @@ bool Win32Platform::shellAbout(platform::Window owner, const std::string& appTex
                      reinterpret_cast<HICON>(icon.value));
 }
 
+namespace {
+
 // The system's dialogs and boxes of this thread are windows of the dialog class.
 BOOL CALLBACK findShownDialog(HWND w, LPARAM found) {
   char cls[16] = {};
@@ -107,6 +109,8 @@ BOOL CALLBACK findShownDialog(HWND w, LPARAM found) {
   *reinterpret_cast<HWND*>(found) = w;
   return FALSE;
 }
+
+}  // namespace
 
 bool Win32Platform::bringDialogToFront() {
   HWND shown = nullptr;
