@@ -7,6 +7,7 @@
 #include "app/one_dialog.h"
 #include "app/playback.h"
 #include "app/player_state.h"
+#include "app/save_failure.h"
 #include "app/stored_playlist.h"
 #include "app/track_label.h"
 #include "app/tray_menu.h"
@@ -92,7 +93,9 @@ void SAVEMRU() {
   tvx::SETINI("MRU", "Folder", tvx::CFILEPATH(s.AFILES.front()));
   tvx::SETINI("MRU", "Item", s.NCURITEM);
   tvx::SETINI("Options", "Shuffle", s.LSHUFFLE);
-  tvx::ENDINI();
+  // The five values reach the file together; a save that failed leaves the old file.
+  const tvx::IniSaved saved = tvx::ENDINI();
+  if (!saved.saved) tellSaveFailure(saved.file, saved.reason);
 }
 
 void restorePlaylist(std::string& startFolder) {

@@ -117,6 +117,12 @@ struct OpenFileRequest {
 
 enum class LockResult { Created, AlreadyExists, Failed };
 
+// How the save of a held profile file ended.
+struct ProfileSave {
+  bool saved = true;   // also when there was nothing to save
+  std::string reason;  // why not, in the system's words
+};
+
 enum class PathStyle { Windows, Posix };
 
 struct VersionInfo {
@@ -249,6 +255,13 @@ class Platform {
   // Names or key=value lines, each ended by NUL.
   virtual std::string profileSectionNames(const std::string& file) = 0;
   virtual std::string profileSection(const std::string& section, const std::string& file) = 0;
+  // One save of a profile file in one piece. From holdProfileWrites(file) on, the
+  // writes to that file change a copy that its reads see; saveHeldProfile() puts
+  // the copy in the file's place in one replacement and ends the hold, so that
+  // whatever ends the process meanwhile, the file is the old one or the new one.
+  // Temporary files that an earlier save left behind go at the next save.
+  virtual void holdProfileWrites(const std::string& file) = 0;
+  virtual ProfileSave saveHeldProfile() = 0;
 
   // The process and its surroundings.
   virtual LockResult createNamedLock(const std::string& name) = 0;  // held for life

@@ -24,7 +24,9 @@ struct CoreState {
   std::set<int> releasedSlots;       // forms whose release action the release of all has run
 
   bool menuOpen = false;
-  int mdiFrameSlot = 0;  // the MDI frame form, while one exists
+  bool sessionEnding = false;  // boxes are reported, not shown (boxes.h)
+  bool reportingBox = false;   // a box's report is being written to the error log
+  int mdiFrameSlot = 0;        // the MDI frame form, while one exists
 
   FormSeams formSeams;
   DispatcherSeams dispatcherSeams;

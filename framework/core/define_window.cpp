@@ -1,6 +1,7 @@
 // Defining a form: the checks, its window class and window, the tray icon and the record.
 #include <array>
 
+#include "framework/core/boxes.h"
 #include "framework/core/core_state.h"
 #include "framework/core/forms.h"
 #include "framework/core/run_time_errors.h"
@@ -132,8 +133,8 @@ platform::Window INITWINDOW(const std::string& title, int x, int y, int width, i
   auto& os = platform::os();
   platform::Window window = os.createWindow(creation);
   if (!window) {
-    os.messageBox(platform::Window(), "Window Creation Failed!", "Error!",
-                  platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+    showBox(platform::Window(), "Window Creation Failed!", "Error!",
+            platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
   }
   return window;
 }
@@ -178,8 +179,8 @@ platform::Brush REGISTERWINDOW(const Value& icon, const std::string& className,
   cls.icon = classIcon;
   cls.background = background;
   if (!os.registerClass(cls)) {
-    os.messageBox(platform::Window(), "Window Registration Failed!", "Error!",
-                  platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+    showBox(platform::Window(), "Window Registration Failed!", "Error!",
+            platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
     EXITPROCESS(0);
   }
   return result;

@@ -1,4 +1,5 @@
 // The dispatcher's close, destroy, activation and focus branches.
+#include "framework/core/boxes.h"
 #include "framework/core/core_state.h"
 #include "framework/core/dispatch.h"
 #include "framework/core/events.h"
@@ -110,6 +111,8 @@ LResult onClose(Window window, LParam lParam) {
 // window from outside that nothing may refuse, since the process is ended anyway.
 LResult onEndSession(Window window, WParam wParam) {
   if (wParam == 0 || findFormByHandle(window) == 0) return 0;
+  // Nobody is left to answer a box, and the system waits only moments.
+  endingWithTheSession();
   // A release action that is running (it may be showing a box) finishes on its own;
   // releasing all from inside it would be a framework error instead of a save.
   if (registry().Event.EventType == "WINDOW_RELEASE") return 0;

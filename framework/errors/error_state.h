@@ -29,6 +29,9 @@ std::string dateLine(const std::string& dateLabel);
 // One "Called from NAME(LINE)" line, ended by CR LF, per open frame, innermost first.
 std::vector<std::string> callerLines();
 
+// A box that could not be shown (the session ends), as an entry of the error log.
+void logBox(const std::string& title, const std::string& text);
+
 // The report of a framework error, after the line of the failure is recorded.
 [[noreturn]] void reportFrameworkError(const std::string& message, const runtime::Value& terminate);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "framework/core/boxes.h"
 #include "framework/core/registry.h"
 #include "framework/errors/error_state.h"
 #include "framework/errors/error_system.h"
@@ -64,8 +65,8 @@ int HTML_ERRORLOG() {
     if (handle > 0) {
       HTML_LINE(handle);
     } else {
-      platform::os().messageBox(platform::os().activeWindow(), "Can`t open errorlog file " + path,
-                                "Error", platform::MB_ICONSTOP | platform::MB_TOPMOST);
+      showBox(platform::os().activeWindow(), "Can`t open errorlog file " + path, "Error",
+              platform::MB_ICONSTOP | platform::MB_TOPMOST);
     }
     return handle;
   }
@@ -96,6 +97,14 @@ void HTML_LINETEXT(int handle, const std::string& text) {
 
 void HTML_LINE(int handle) {
   if (std::FILE* file = writable(handle)) put(file, "<HR>\r\n");
+}
+
+void errors::logBox(const std::string& title, const std::string& text) {
+  int log = HTML_ERRORLOG();
+  HTML_LINETEXT(log, dateLine("Date:"));
+  HTML_LINETEXT(log, escapeHtml(title + ": " + text));
+  HTML_LINE(log);
+  HTML_END(log);
 }
 
 void HTML_END(int handle) {

@@ -1,5 +1,6 @@
 // The end of every report: the box, then the release of all forms, which runs
 // their release actions and ends the process.
+#include "framework/core/boxes.h"
 #include "framework/core/forms.h"
 #include "framework/errors/error_state.h"
 #include "framework/errors/error_system.h"
@@ -17,9 +18,9 @@ void SHOWERROR(const std::string& fullText, const std::optional<runtime::ErrorRe
   if (s.firstReport) {
     s.firstReport = false;
     std::string text = (s.showDetail || !record) ? fullText : ERRORMESSAGE(*record);
-    auto& os = platform::os();
-    os.messageBox(os.activeWindow(), text, "Program Error",
-                  platform::MB_ICONSTOP | platform::MB_TOPMOST);
+    // The report is in the error log already.
+    showBox(platform::os().activeWindow(), text, "Program Error",
+            platform::MB_ICONSTOP | platform::MB_TOPMOST, {.logged = true});
     runtime::setExitStatus(kErrorExitStatus);
     RELEASEALLWINDOWS();
   }

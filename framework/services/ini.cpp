@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "framework/core/boxes.h"
 #include "framework/core/registry.h"
 #include "framework/services/ini_encoding.h"
 #include "framework/services/ini_files.h"
@@ -13,13 +14,8 @@
 namespace tvx {
 namespace {
 
-void showBox(const std::string& text, const std::string& title, std::uint32_t style) {
-  auto& os = platform::os();
-  os.messageBox(os.activeWindow(), text, title, style);
-}
-
 void cantOpen(const std::string& fileName) {
-  showBox("Can`t open " + fileName, "Error", platform::MB_ICONSTOP);
+  showBox(platform::os().activeWindow(), "Can`t open " + fileName, "Error", platform::MB_ICONSTOP);
 }
 
 }  // namespace
@@ -34,11 +30,14 @@ int BEGININI(const std::string& fileName) {
   if (int code = ini::openOrCreate(path); code != 0) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%2d", code);
-    showBox(std::string("Error opening a file INI. DOS ERROR: ") + digits, "Information",
+    showBox(platform::os().activeWindow(),
+            std::string("Error opening a file INI. DOS ERROR: ") + digits, "Information",
             platform::MB_ICONINFORMATION);
     return -1;
   }
   registry().ActiveIniFile = path;
+  // The writes until _ENDINI reach the file as one replacement.
+  platform::os().holdProfileWrites(path);
   return 0;
 }
 
@@ -59,6 +58,8 @@ bool SETINI(const Value& section, const Value& key, const Value& value) {
   TVX_ROUTINE("_SETINI");
   const std::string& file = registry().ActiveIniFile;
   if (file.empty()) return false;
+  // Without a key name the write would remove the whole section.
+  if (!key.isText()) return false;
   // A record whose length does not fit its field would read back as other values.
   if (value.isList() && !ini::fitsLengthFields(value.list())) return false;
   return WRITEPRIVATEPROFILESTRING(section, key, XCHAR(value), file);
@@ -78,7 +79,12 @@ bool DELINISECTION(const Value& section) {
   return DELINISECTION(section, file);
 }
 
-void ENDINI() { registry().ActiveIniFile.clear(); }
+IniSaved ENDINI() {
+  const std::string file = std::move(registry().ActiveIniFile);
+  registry().ActiveIniFile.clear();
+  const platform::ProfileSave saved = platform::os().saveHeldProfile();
+  return {saved.saved, file, saved.reason};
+}
 
 List GETSECTIONNAMES(const std::string& fileName) {
   TVX_ROUTINE("_GETSECTIONNAMES");

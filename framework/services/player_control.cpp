@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "framework/core/boxes.h"
 #include "framework/errors/error_system.h"
 #include "platform/constants.h"
 #include "runtime/callchain.h"
@@ -41,8 +42,8 @@ platform::Window INITPLAYER(platform::Window parent, const Value& file, const Va
   auto& os = platform::os();
   platform::Window window = os.mciWndCreate(parent, 0, style, fileName);
   if (!window) {
-    os.messageBox(platform::Window(), "Player Creation Failed!", "Error!",
-                  platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+    showBox(platform::Window(), "Player Creation Failed!", "Error!",
+            platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
     return platform::Window();
   }
   os.moveWindow(window, number(col), number(row), number(width), number(height), true);

@@ -76,6 +76,7 @@ struct DesktopPlatform::Impl {
   bool endingWithoutTray = false;
   bool endingSession = false;
   std::unique_ptr<MediaPlayerService> mediaPlayer;  // made on the first status with a window
+  portable::ProfileFiles profiles{"\n"};
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -493,23 +494,27 @@ void DesktopPlatform::consoleLine(const std::string& text) { std::cerr << text <
 std::string DesktopPlatform::profileString(const std::optional<std::string>& section,
                                            const std::optional<std::string>& key,
                                            const std::string& fallback, const std::string& file) {
-  return portable::profileString(section, key, fallback, file);
+  return impl_->profiles.profileString(section, key, fallback, file);
 }
 
 bool DesktopPlatform::writeProfileString(const std::optional<std::string>& section,
                                          const std::optional<std::string>& key,
                                          const std::optional<std::string>& value,
                                          const std::string& file) {
-  return portable::writeProfileString(section, key, value, file, lineEnding());
+  return impl_->profiles.writeProfileString(section, key, value, file);
 }
 
 std::string DesktopPlatform::profileSectionNames(const std::string& file) {
-  return portable::profileSectionNames(file);
+  return impl_->profiles.profileSectionNames(file);
 }
 
 std::string DesktopPlatform::profileSection(const std::string& section, const std::string& file) {
-  return portable::profileSection(section, file);
+  return impl_->profiles.profileSection(section, file);
 }
+
+void DesktopPlatform::holdProfileWrites(const std::string& file) { impl_->profiles.hold(file); }
+
+platform::ProfileSave DesktopPlatform::saveHeldProfile() { return impl_->profiles.saveHeld(); }
 
 // ---- The process ----------------------------------------------------------------
 

@@ -108,6 +108,8 @@ class DesktopPlatform : public platform::Platform {
                           const std::string& file) override;
   std::string profileSectionNames(const std::string& file) override;
   std::string profileSection(const std::string& section, const std::string& file) override;
+  void holdProfileWrites(const std::string& file) override;
+  platform::ProfileSave saveHeldProfile() override;
 
   platform::LockResult createNamedLock(const std::string& name) override;
   std::string exeFileName() override;

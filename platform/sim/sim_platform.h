@@ -227,9 +227,15 @@ struct ShellExecuteRecord {
   int show = 0;
 };
 
+// A line the process wrote for whoever watches it from outside (stderr).
+struct ConsoleRecord {
+  ProcessId process = kHost;
+  std::string text;
+};
+
 // Everything the user would see pop up, in the order it happened.
 using Recorded = std::variant<DialogRecord, MessageBoxRecord, AboutRecord, ShellExecuteRecord,
-                              MenuTracking, DialogHeldRecord, ToFrontRecord>;
+                              MenuTracking, DialogHeldRecord, ToFrontRecord, ConsoleRecord>;
 
 // Handles a process holds; leaks show up here.
 struct ObjectCounts {
@@ -445,6 +451,8 @@ class SimPlatform : public platform::Platform {
                           const std::string& file) override;
   std::string profileSectionNames(const std::string& file) override;
   std::string profileSection(const std::string& section, const std::string& file) override;
+  void holdProfileWrites(const std::string& file) override;
+  platform::ProfileSave saveHeldProfile() override;
 
   platform::LockResult createNamedLock(const std::string& name) override;
   std::string exeFileName() override;
@@ -465,6 +473,7 @@ class SimPlatform : public platform::Platform {
 
   void playerStatus(const platform::PlayerStatus& status) override;
   bool bringDialogToFront() override;
+  void consoleLine(const std::string& text) override;
 
   struct State;  // the whole simulated world; defined in sim_state.h
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/portable/message_queue.h"
+#include "platform/portable/profile.h"
 #include "platform/portable/session_end.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
@@ -116,6 +117,7 @@ struct Context {
   portable::SignalNote signals;
   std::function<void()> task;  // a send from another process, run while idle
   bool modalWake = false;      // a held dialog or box of it was answered
+  portable::ProfileFiles profiles{"\n"};
 };
 
 // A file dialog or about box while it is shown.

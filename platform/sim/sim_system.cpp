@@ -13,23 +13,32 @@ namespace sim {
 std::string SimPlatform::profileString(const std::optional<std::string>& section,
                                        const std::optional<std::string>& key,
                                        const std::string& fallback, const std::string& file) {
-  return portable::profileString(section, key, fallback, absolutePath(currentFolder(), file));
+  return state_->current->profiles.profileString(section, key, fallback,
+                                                 absolutePath(currentFolder(), file));
 }
 
 bool SimPlatform::writeProfileString(const std::optional<std::string>& section,
                                      const std::optional<std::string>& key,
                                      const std::optional<std::string>& value,
                                      const std::string& file) {
-  return portable::writeProfileString(section, key, value, absolutePath(currentFolder(), file),
-                                      lineEnding());
+  return state_->current->profiles.writeProfileString(section, key, value,
+                                                      absolutePath(currentFolder(), file));
 }
 
 std::string SimPlatform::profileSectionNames(const std::string& file) {
-  return portable::profileSectionNames(absolutePath(currentFolder(), file));
+  return state_->current->profiles.profileSectionNames(absolutePath(currentFolder(), file));
 }
 
 std::string SimPlatform::profileSection(const std::string& section, const std::string& file) {
-  return portable::profileSection(section, absolutePath(currentFolder(), file));
+  return state_->current->profiles.profileSection(section, absolutePath(currentFolder(), file));
+}
+
+void SimPlatform::holdProfileWrites(const std::string& file) {
+  state_->current->profiles.hold(absolutePath(currentFolder(), file));
+}
+
+platform::ProfileSave SimPlatform::saveHeldProfile() {
+  return state_->current->profiles.saveHeld();
 }
 
 platform::LockResult SimPlatform::createNamedLock(const std::string& name) {
@@ -108,6 +117,10 @@ bool SimPlatform::registryKeyExists(const std::string& key) {
 void SimPlatform::setRegistryString(const std::string& key, const std::string& value,
                                     const std::string& data) {
   state_->registry[{lowerCase(key), lowerCase(value)}] = data;
+}
+
+void SimPlatform::consoleLine(const std::string& text) {
+  state_->record(ConsoleRecord{state_->current->id, text});
 }
 
 platform::PathStyle SimPlatform::pathStyle() { return platform::PathStyle::Posix; }

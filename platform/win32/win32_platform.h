@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -120,6 +122,8 @@ class Win32Platform final : public platform::Platform {
                           const std::string& file) override;
   std::string profileSectionNames(const std::string& file) override;
   std::string profileSection(const std::string& section, const std::string& file) override;
+  void holdProfileWrites(const std::string& file) override;
+  platform::ProfileSave saveHeldProfile() override;
 
   // The process and its surroundings.
   platform::LockResult createNamedLock(const std::string& name) override;
@@ -144,7 +148,18 @@ class Win32Platform final : public platform::Platform {
   bool bringDialogToFront() override;
 
  private:
+  // The profile file whose writes are held: they go to a copy next to it, made at
+  // the first write, which the save moves over the file.
+  struct HeldProfile {
+    std::string file;
+    std::string copy;           // "" until the first write
+    unsigned long failure = 0;  // the system's error of a failed write to the copy
+  };
+  bool makeProfileCopy();
+  std::string profilePath(const std::string& file) const;  // the copy while it stands in
+
   std::vector<void*> locks_;  // named mutexes, held open for the process's life
+  std::optional<HeldProfile> held_;
 };
 
 }  // namespace win32

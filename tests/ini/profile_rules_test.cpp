@@ -66,6 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"key none of a missing section", "Nope", nullopt, "d", ""},
         ReadCase{"section none lists sections", nullopt, "x", "d", "MRU\0Options\0mru\0"s}));
 
+// A lone CR ends a line as CR LF and LF do, in every reading and writing.
+TEST(ProfileLines, ALoneCrEndsALine) {
+  const string file = "[MRU]\rFiles=A   0\r\rItem=2\r\n[Options]\rShuffle=T";
+  EXPECT_EQ(portable::profileStringOf(file, "MRU", "Item", "d"), "2");
+  EXPECT_EQ(portable::profileStringOf(file, "MRU", "Files", "d"), "A   0");
+  EXPECT_EQ(portable::profileStringOf(file, "Options", "Shuffle", "d"), "T");
+  EXPECT_EQ(portable::profileSectionNamesOf(file), "MRU\0Options\0"s);
+  EXPECT_EQ(portable::profileSectionOf(file, "MRU"), "Files=A   0\0Item=2\0"s);
+  EXPECT_EQ(portable::rewriteProfile(file, "MRU", "Item", "3", "\n"),
+            "[MRU]\nFiles=A   0\n\nItem=3\n[Options]\nShuffle=T\n");
+}
+
 TEST(ProfileSection, ListsEntryLinesOfTheFirstSection) {
   EXPECT_EQ(portable::profileSectionOf(kFile, "mru"),
             "Files=A   0\0Item=3\0Quoted=\"  padded  \"\0Single='x'\0Half=\"x\0Empty=\0"

@@ -1,8 +1,11 @@
 // The INI store over the simulated platform: the active file, typed reads and
 // writes, the listings and their boxes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "framework/core/registry.h"
 #include "framework/services/ini.h"
 #include "platform/constants.h"
+#include "platform/portable/profile.h"
 #include "platform/sim/sim_platform.h"
 #include "runtime/process.h"
 
@@ -132,16 +136,59 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(IniStore, WrittenListsComeBackWithTheirKinds) {
   begin();
   ASSERT_TRUE(tvx::SETINI("MRU", "Files", List{"abc", 12, true}));
-  EXPECT_EQ(read("settings.ini"), "[MRU]\nFiles=A  21C   3abcN   212L   1T\n");
   EXPECT_EQ(tvx::GETINI("MRU", "Files", {}, List{}), Value(List{"abc", 12, true}));
+  EXPECT_TRUE(tvx::ENDINI().saved);
+  EXPECT_EQ(read("settings.ini"), "[MRU]\nFiles=A  21C   3abcN   212L   1T\n");
+}
+
+TEST_F(IniStore, ASessionsWritesReachTheFileTogetherAtItsEnd) {
+  write("settings.ini", "[MRU]\nItem=1\n");
+  begin();
+  ASSERT_TRUE(tvx::SETINI("MRU", "Item", 2));
+  ASSERT_TRUE(tvx::SETINI("Options", "Shuffle", true));
+  EXPECT_EQ(read("settings.ini"), "[MRU]\nItem=1\n");
+  EXPECT_EQ(tvx::GETINI("MRU", "Item", {}, 0), Value(2));
+  const tvx::IniSaved saved = tvx::ENDINI();
+  EXPECT_TRUE(saved.saved);
+  EXPECT_EQ(read("settings.ini"), "[MRU]\nItem=2\n[Options]\nShuffle=T\n");
+}
+
+TEST_F(IniStore, ASessionThatChangesNothingLeavesTheFileAlone) {
+  write("settings.ini", "[MRU]\nItem=1\n");
+  struct stat old {};
+  ::stat((folder_ / "settings.ini").c_str(), &old);
+  begin();
+  EXPECT_EQ(tvx::GETINI("MRU", "Item", {}, 0), Value(1));
+  ASSERT_TRUE(tvx::SETINI("MRU", "Item", 1));
+  EXPECT_TRUE(tvx::ENDINI().saved);
+  struct stat now {};
+  ::stat((folder_ / "settings.ini").c_str(), &now);
+  EXPECT_EQ(now.st_ino, old.st_ino);
+}
+
+TEST_F(IniStore, ASaveThatFailsKeepsTheOldFileAndSaysWhy) {
+  write("settings.ini", "[MRU]\nItem=1\n");
+  portable::setWriteProbe([](portable::ReplaceStep step, std::size_t) {
+    return step == portable::ReplaceStep::Writing ? ENOSPC : 0;
+  });
+  begin();
+  ASSERT_TRUE(tvx::SETINI("MRU", "Item", 2));
+  const tvx::IniSaved saved = tvx::ENDINI();
+  portable::setWriteProbe(nullptr);
+  EXPECT_FALSE(saved.saved);
+  EXPECT_EQ(saved.file, "./settings.ini");
+  EXPECT_EQ(saved.reason, std::strerror(ENOSPC));
+  EXPECT_EQ(read("settings.ini"), "[MRU]\nItem=1\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
 TEST_F(IniStore, DecimalsAreStoredRounded) {
   begin();
   ASSERT_TRUE(tvx::SETINI("S", "third", 1.0 / 3));
   ASSERT_TRUE(tvx::SETINI("S", "nil", Value()));
-  EXPECT_EQ(read("settings.ini"), "[S]\nthird=0.33\nnil=NIL\n");
   EXPECT_EQ(tvx::GETINI("S", "third", {}, 0), Value(0.33));
+  tvx::ENDINI();
+  EXPECT_EQ(read("settings.ini"), "[S]\nthird=0.33\nnil=NIL\n");
 }
 
 TEST_F(IniStore, LongPlaylistsComeBackWhole) {
@@ -156,21 +203,21 @@ TEST_F(IniStore, LongPlaylistsComeBackWhole) {
 }
 
 TEST_F(IniStore, ListsThatWouldReadBackAsOtherValuesAreNotWritten) {
+  write("settings.ini", "[S]\nk=A   9C   4kept\n");
   begin();
-  ASSERT_TRUE(tvx::SETINI("S", "k", List{"kept"}));
-  const std::string before = read("settings.ini");
   const std::string big(10000, 'x');
   EXPECT_FALSE(tvx::SETINI("S", "k", List{big}));
   EXPECT_FALSE(tvx::SETINI("S", "k", List{1, List{std::string(9990, 'y'), 2}}));
-  EXPECT_EQ(read("settings.ini"), before);
+  tvx::ENDINI();
+  EXPECT_EQ(read("settings.ini"), "[S]\nk=A   9C   4kept\n");
+  begin();
   // The outer length is never read back: a long flat list is fine.
   EXPECT_TRUE(tvx::SETINI("S", "k", List{std::string(9999, 'z'), std::string(9999, 'z')}));
 }
 
 TEST_F(IniStore, TextsThatWouldWriteOtherEntriesAreNotWritten) {
+  write("settings.ini", "[MRU]\nItem=1\n");
   begin();
-  ASSERT_TRUE(tvx::SETINI("MRU", "Item", 1));
-  const std::string before = read("settings.ini");
   for (const auto& [section, key, value] : std::vector<std::tuple<Value, Value, Value>>{
            {"MRU", "Item", "2\n[Options]\nShuffle=T"},
            {"MRU", "Files", List{"/music/a\r\nItem=9.mp3"}},
@@ -178,7 +225,8 @@ TEST_F(IniStore, TextsThatWouldWriteOtherEntriesAreNotWritten) {
            {"MRU]\n[Options", "Shuffle", true}}) {
     EXPECT_FALSE(tvx::SETINI(section, key, value)) << runtime::describe(value);
   }
-  EXPECT_EQ(read("settings.ini"), before);
+  tvx::ENDINI();
+  EXPECT_EQ(read("settings.ini"), "[MRU]\nItem=1\n");
 }
 
 TEST_F(IniStore, WithoutAnActiveFileWritesFailAndReadsGiveTheDefault) {
@@ -197,11 +245,15 @@ TEST_F(IniStore, RemovesEntriesAndSections) {
   write("settings.ini", "[A]\nx=1\ny=2\n[B]\nz=3\n");
   begin();
   EXPECT_TRUE(tvx::DELINIENTRY("a", "X"));
-  EXPECT_EQ(read("settings.ini"), "[A]\ny=2\n[B]\nz=3\n");
+  EXPECT_EQ(tvx::GETINI("A", "x", "gone", ""), Value("gone"));
   // A key that is not a text would make the system call remove the section.
   EXPECT_FALSE(tvx::DELINIENTRY("A", 5));
   EXPECT_FALSE(tvx::SETINI(5, "k", 1));
+  EXPECT_FALSE(tvx::SETINI("A", Value(), 1));
+  EXPECT_FALSE(tvx::SETINI("A", 5, "v"));
+  EXPECT_EQ(tvx::GETINI("A", "y", {}, 0), Value(2));
   EXPECT_TRUE(tvx::DELINISECTION("B"));
+  tvx::ENDINI();
   EXPECT_EQ(read("settings.ini"), "[A]\ny=2\n");
 }
 

@@ -210,6 +210,8 @@ class FakePlatform : public platform::Platform {
   }
   std::string profileSectionNames(const std::string&) override { return {}; }
   std::string profileSection(const std::string&, const std::string&) override { return {}; }
+  void holdProfileWrites(const std::string&) override {}
+  platform::ProfileSave saveHeldProfile() override { return {}; }
 
   platform::LockResult createNamedLock(const std::string&) override {
     return platform::LockResult::Created;
