@@ -99,4 +99,57 @@ TEST(Profile, NoneRemovesKeysAndSections) {
   EXPECT_EQ(os.profileSectionNames(file), "MRU\0"s);
 }
 
+// A save of several values reaches the file in one move at its end; until then
+// the file stays as it was and reads see the new values.
+TEST(Profile, HeldWritesReachTheFileInOneMoveAtTheSave) {
+  win32test::ScratchFolder folder;
+  const std::string file = folder.file("mru.ini");
+  ASSERT_TRUE(win32test::writeFile(file, "[MRU]\r\nItem=1\r\n"));
+  win32::Win32Platform os;
+  os.holdProfileWrites(file);
+  ASSERT_TRUE(os.writeProfileString("MRU", "Item", "2", file));
+  ASSERT_TRUE(os.writeProfileString("Options", "Shuffle", "T", file));
+  EXPECT_EQ(win32test::readFile(file), "[MRU]\r\nItem=1\r\n");
+  EXPECT_EQ(os.profileString("mru", "item", "", file), "2");
+  EXPECT_EQ(os.profileSectionNames(file), "MRU\0Options\0"s);
+  const platform::ProfileSave saved = os.saveHeldProfile();
+  EXPECT_TRUE(saved.saved) << saved.reason;
+  EXPECT_EQ(win32test::readFile(file), "[MRU]\r\nItem=2\r\n[Options]\r\nShuffle=T\r\n");
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((file + ".tmp*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+// Copies that ended processes left behind go at the next save; others stay.
+TEST(Profile, LeftoversOfEndedSavesGoAtTheNextSave) {
+  win32test::ScratchFolder folder;
+  const std::string file = folder.file("mru.ini");
+  ASSERT_TRUE(win32test::writeFile(file, "[MRU]\r\nItem=1\r\n"));
+  const std::string gone = file + ".tmp4000000000-3";  // no process has that id
+  const std::string mine = file + ".tmp" + std::to_string(GetCurrentProcessId()) + "-999";
+  const std::string other = file + ".tmp12-x";
+  for (const std::string& name : {gone, mine, other}) ASSERT_TRUE(win32test::writeFile(name, "x"));
+  win32::Win32Platform os;
+  os.holdProfileWrites(file);
+  ASSERT_TRUE(os.writeProfileString("MRU", "Item", "2", file));
+  EXPECT_TRUE(os.saveHeldProfile().saved);
+  EXPECT_FALSE(win32test::fileExists(gone));
+  EXPECT_FALSE(win32test::fileExists(mine));
+  EXPECT_TRUE(win32test::fileExists(other));
+}
+
+// A hold whose copy cannot be made refuses the writes, and the save says why.
+TEST(Profile, AHeldSaveThatCannotBeMadeSaysWhy) {
+  win32test::ScratchFolder folder;
+  const std::string file = folder.file("missing\\mru.ini");
+  win32::Win32Platform os;
+  os.holdProfileWrites(file);
+  EXPECT_FALSE(os.writeProfileString("MRU", "Item", "2", file));
+  const platform::ProfileSave saved = os.saveHeldProfile();
+  EXPECT_FALSE(saved.saved);
+  EXPECT_FALSE(saved.reason.empty());
+  EXPECT_FALSE(win32test::fileExists(file));
+}
+
 }  // namespace
