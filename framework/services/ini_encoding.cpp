@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -72,13 +73,54 @@ std::string_view from(std::string_view s, std::size_t index) {
   return index < s.size() ? s.substr(index) : std::string_view();
 }
 
-// The length field of an element record: the number in characters 2 to 5,
-// negative lengths counted as 0 so that every step moves on.
-std::size_t elementLength(std::string_view rest) {
-  double n = runtime::leadingNumber(rest.substr(1, 4)).number();
-  if (!(n > 0)) return 0;
-  if (n >= static_cast<double>(rest.size())) return rest.size();
-  return static_cast<std::size_t>(n);
+// The letters that ATOC writes in element records.
+bool knownLetter(char letter) {
+  return std::string_view("CMNDLAUBO").find(letter) != std::string_view::npos;
+}
+
+// The length of an element record that has its whole header: a known letter and
+// a length field of blanks, then digits, as ATOC writes it. None for anything
+// else: such an element ends the decoding of its list, so that a hostile text
+// cannot make a list element of every five characters.
+std::optional<std::size_t> headerLength(std::string_view rest) {
+  if (rest.size() < 5 || !knownLetter(rest.front())) return std::nullopt;
+  const std::string_view field = rest.substr(1, 4);
+  const auto first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::size_t n = 0;
+  for (char c : field.substr(first)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+// The length of the element at the start of `rest`: the field of a whole header,
+// or for a record cut inside its header the number that is there (the cut
+// element is the list's last); none when the element ends the list.
+std::optional<std::size_t> elementLength(std::string_view rest) {
+  if (rest.size() >= 5) return headerLength(rest);
+  if (!knownLetter(rest.front())) return std::nullopt;
+  double n = runtime::leadingNumber(rest.substr(1)).number();
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+// How many elements the body `rest` decodes into.
+std::size_t elementCount(std::string_view rest) {
+  std::size_t count = 0;
+  while (!rest.empty()) {
+    const auto n = elementLength(rest);
+    if (!n) break;
+    ++count;
+    rest = from(rest, 5 + *n);
+  }
+  return count;
+}
+
+List reservedList(std::string_view body) {
+  List list;
+  list.reserve(elementCount(body));
+  return list;
 }
 
 }  // namespace
@@ -158,10 +200,11 @@ List CTOA(const std::string& text) {
     std::string_view rest;
   };
   std::vector<Level> levels;
-  levels.push_back({List{}, from(text, 5)});
+  levels.push_back({reservedList(from(text, 5)), from(text, 5)});
   while (true) {
     Level& level = levels.back();
-    if (level.rest.empty()) {
+    const auto n = level.rest.empty() ? std::nullopt : elementLength(level.rest);
+    if (!n) {
       if (levels.size() == 1) return std::move(level.result);
       List done = std::move(level.result);
       levels.pop_back();
@@ -170,17 +213,16 @@ List CTOA(const std::string& text) {
     }
     std::string_view rest = level.rest;
     char letter = rest.front();
-    std::size_t n = elementLength(rest);
-    level.rest = from(rest, 5 + n);
+    level.rest = from(rest, 5 + *n);
     if (letter == 'A') {
-      std::string_view nested = rest.substr(0, std::min(rest.size(), n + 5));
+      std::string_view nested = rest.substr(0, std::min(rest.size(), *n + 5));
       if (levels.size() >= kMaxDepth) {
         level.result.emplace_back(List{});
       } else {
-        levels.push_back({List{}, from(nested, 5)});
+        levels.push_back({reservedList(from(nested, 5)), from(nested, 5)});
       }
     } else {
-      level.result.push_back(XVALUE(std::string(from(rest, 5).substr(0, n)), letter));
+      level.result.push_back(XVALUE(std::string(from(rest, 5).substr(0, *n)), letter));
     }
   }
 }

@@ -102,18 +102,26 @@ TEST_P(ListDecoding, CtoaFollowsTheRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ListDecoding,
-    testing::Values(
-        ListCase{"flat", "A  21C   3abcN   212L   1T", {"abc", 12, true}},
-        ListCase{"nested", "A  23C   1xA  12N   11N   12", {"x", List{1, 2}}},
-        ListCase{"nil and numbers", "A  24U   3NILN   42.50N   2-7", {Value(), 2.5, -7}},
-        ListCase{"outer length ignored", "A9999C   1x", {"x"}}, ListCase{"empty text", "", {}},
-        ListCase{"header only", "A   0", {}},
-        ListCase{"cut element", "A  21C   3abcN   21", {"abc", 1}},
-        ListCase{"cut header", "A  21C  ", {""}},
-        ListCase{"length too long", "A   9C  99ab", {"ab"}},
-        ListCase{"negative length moves on", "A   0C  -5xyzwvC   1q", {"", Value(), "q"}},
-        ListCase{"stars in the length field", "A****C****ab", {"", Value()}},
-        ListCase{"cut nested record", "A  10A   9C   1", {List{""}}}));
+    testing::Values(ListCase{"flat", "A  21C   3abcN   212L   1T", {"abc", 12, true}},
+                    ListCase{"nested", "A  23C   1xA  12N   11N   12", {"x", List{1, 2}}},
+                    ListCase{
+                        "nil and numbers", "A  24U   3NILN   42.50N   2-7", {Value(), 2.5, -7}},
+                    ListCase{"outer length ignored", "A9999C   1x", {"x"}},
+                    ListCase{"empty text", "", {}}, ListCase{"header only", "A   0", {}},
+                    ListCase{"cut element", "A  21C   3abcN   21", {"abc", 1}},
+                    ListCase{"cut header", "A  21C  ", {""}},
+                    ListCase{"length too long", "A   9C  99ab", {"ab"}},
+                    // An element that ATOC would never write ends its list.
+                    ListCase{"negative length", "A  15C   1aC  -5xyzwvC   1q", {"a"}},
+                    ListCase{"stars in the length field", "A****C   1aC****ab", {"a"}},
+                    ListCase{"blank length field", "A   0C   1aC    C   1b", {"a"}},
+                    ListCase{"digits then blanks", "A   0C   1aC1   bC   1c", {"a"}},
+                    ListCase{"unknown letter", "A   0C   1aX   0X   0C   1b", {"a"}},
+                    ListCase{"small letter", "A   0c   1a", {}},
+                    ListCase{"an invalid element ends only the nested list",
+                             "A   0A  11C   1aZ   0C   1b",
+                             {List{"a"}, "b"}},
+                    ListCase{"cut nested record", "A  10A   9C   1", {List{""}}}));
 
 TEST(ListRoundTrip, WrittenValuesComeBackWithTheirKinds) {
   List list{"abc",   12,      true,    Date{1999, 12, 31}, List{List{}, "deep", List{-3}},
