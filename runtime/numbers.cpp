@@ -1,6 +1,5 @@
 #include "runtime/numbers.h"
 
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -43,22 +42,45 @@ Value leadingNumber(std::string_view text) {
 }
 
 std::string fixedText(double d, int decimals) {
-  double scale = std::pow(10.0, decimals);
-  // A hair away from zero, so that 2.675 (stored as 2.67499...) rounds as written.
-  double scaled = std::round(d * scale * (1 + 4 * DBL_EPSILON));
-  if (scaled == 0) scaled = 0;  // no "-0.00"
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(scaled));
-  std::string digits = buffer;
-  if (digits.size() <= static_cast<std::size_t>(decimals)) {
-    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+  if (!std::isfinite(d)) return std::isnan(d) ? "nan" : d < 0 ? "-inf" : "inf";
+  const std::size_t places = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
+  // The digits to round: the number as written (the shortest text that reads back
+  // as it, so that 2.675 rounds as 2.675 and not as the 2.67499... it is stored
+  // as), or, when that text has no more places than wanted, the exact value of
+  // the double, whose further digits are then real ones.
+  char buffer[1200];
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(d), std::chars_format::fixed);
+  std::string digits = error == std::errc() ? std::string(buffer, end) : std::string("0");
+  auto point = digits.find('.');
+  const std::size_t written = point == std::string::npos ? 0 : digits.size() - point - 1;
+  if (written <= places) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(places) + 60, std::fabs(d));
+    digits = buffer;
+    point = digits.find('.');
   }
-  const std::size_t wholeDigits = digits.size() - static_cast<std::size_t>(decimals);
-  std::string text = scaled < 0 ? "-" : "";
-  text.append(digits, 0, wholeDigits);
-  if (decimals > 0) {
+  std::string whole = point == std::string::npos ? digits : digits.substr(0, point);
+  std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
+  const bool up = fraction.size() > places && fraction[places] >= '5';
+  fraction.resize(places, '0');
+  // Half away from zero: the magnitude goes up, with its carry.
+  std::string kept = whole + fraction;
+  if (up) {
+    std::size_t i = kept.size();
+    while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+    if (i == 0) {
+      kept.insert(kept.begin(), '1');
+    } else {
+      ++kept[i - 1];
+    }
+  }
+  const std::size_t wholeDigits = kept.size() - places;
+  const bool zero = kept.find_first_not_of('0') == std::string::npos;
+  std::string text = d < 0 && !zero ? "-" : "";  // no "-0.00"
+  text.append(kept, 0, wholeDigits);
+  if (places > 0) {
     text += '.';
-    text.append(digits, wholeDigits);
+    text.append(kept, wholeDigits, places);
   }
   return text;
 }

@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"negative rounds half away", -0.125, "-0.13"},
                     EncodeCase{"tiny negative is no -0", -0.001, "0.00"},
                     EncodeCase{"whole-valued decimal", 3.0, "3"},
+                    EncodeCase{"large decimal", 10000000000000.5, "10000000000000.50"},
+                    EncodeCase{"19 characters", 1234567890123456.25, "1234567890123456.25"},
                     EncodeCase{"too wide for 20 characters", 1.5e25, std::string(20, '*')},
                     EncodeCase{"not a number", std::nan(""), std::string(20, '*')},
                     EncodeCase{"true", true, "T"}, EncodeCase{"false", false, "F"},
