@@ -102,6 +102,14 @@ platform::Brush REGISTERWINDOW(const Value& icon, const std::string& className,
 void UNREGISTERWINDOW(const std::string& className);
 void RELEASEWINDOW(const Value& name);
 [[noreturn]] void RELEASEALLWINDOWS();
+// The tray icons of every form that has one, removed (the end of the process
+// takes them away on every road, whatever failed before).
+void removeAllTrayIcons();
+namespace detail {
+// The release of all forms without the check for a release action: the road of
+// the error system, which also comes from inside a failed release action.
+[[noreturn]] void releaseAllForms();
+}  // namespace detail
 void SHOWWINDOW(const Value& name, const Value& pump = Value());
 void HIDEWINDOW(const Value& name);
 void TVX_ONHIDEFOCUSMANAGEMENT(int formSlot);

@@ -60,9 +60,13 @@ void RELEASEWINDOW(const Value& name) {
 void RELEASEALLWINDOWS() {
   TVX_ROUTINE("RELEASEALLWINDOWS");
   if (inReleaseAction()) MSGTAVRIXERROR(kReleaseInRelease);
+  detail::releaseAllForms();
+}
 
+void detail::releaseAllForms() {
   // Each form's release action runs once, even when a failure inside one of them
-  // brings the error system back here: the forms already done are passed over.
+  // brings the error system back here: the forms already done are passed over,
+  // and the tray icon of the form whose action failed goes all the same.
   for (std::size_t i = 0; i < registry().Forms.size(); ++i) {
     const int slot = static_cast<int>(i) + 1;
     if (!form(slot).Active) continue;
@@ -83,6 +87,15 @@ void RELEASEALLWINDOWS() {
     if (c.Type == "FONT" && c.FontHandle) os.deleteObject(c.FontHandle);
   }
   EXITPROCESS(0);
+}
+
+void removeAllTrayIcons() {
+  if (!formSeams().removeTrayIcon) return;
+  for (FormRecord& record : registry().Forms) {
+    if (record.Deleted || record.NotifyIconName.empty()) continue;
+    record.NotifyIconName = "";
+    formSeams().removeTrayIcon(record.Handle);
+  }
 }
 
 }  // namespace tvx

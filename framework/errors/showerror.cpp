@@ -2,6 +2,7 @@
 // their release actions and ends the process.
 #include "framework/core/boxes.h"
 #include "framework/core/forms.h"
+#include "framework/core/registry.h"
 #include "framework/errors/error_state.h"
 #include "framework/errors/error_system.h"
 #include "framework/services/shell.h"
@@ -22,8 +23,10 @@ void SHOWERROR(const std::string& fullText, const std::optional<runtime::ErrorRe
     showBox(platform::os().activeWindow(), text, "Program Error",
             platform::MB_ICONSTOP | platform::MB_TOPMOST, {.logged = true});
     runtime::setExitStatus(kErrorExitStatus);
-    RELEASEALLWINDOWS();
+    detail::releaseAllForms();
   }
+  // A later failure inside a release action: the forms not yet released still are.
+  if (registry().Event.EventType == "WINDOW_RELEASE") detail::releaseAllForms();
   EXITPROCESS();
 }
 

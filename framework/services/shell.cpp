@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "framework/core/forms.h"
 #include "platform/constants.h"
 #include "runtime/callchain.h"
 #include "runtime/errors.h"
@@ -29,6 +30,8 @@ std::string GETEXEFILENAME() { return platform::os().exeFileName(); }
 
 // Code 0, unless the error system has reported an error and set another status.
 void EXITPROCESS(const Value&) {
+  // No road out of the process leaves an icon in the notification area.
+  removeAllTrayIcons();
   platform::os().exitProcess(runtime::exitStatus());
   std::abort();  // a backend's exit that returned
 }

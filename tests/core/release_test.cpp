@@ -1,6 +1,10 @@
 // Releasing: one form through its posted close, and all forms at the end of the process.
+#include <set>
+
 #include "core_fixture.h"
 #include "framework/errors/error_system.h"
+#include "framework/services/shell.h"
+#include "framework/tray/properties.h"
 #include "platform/constants.h"
 
 namespace coretest {
@@ -22,7 +26,7 @@ class ReleaseTest : public CoreTest {
       tvx::WindowDefinition d = std::string(name) == "Form_1" ? mainForm() : standardForm(name);
       d.releaseAction = [this, name] {
         log_.push_back(std::string("release ") + name + " " + tvx::registry().Event.EventType);
-        if (failIn_ == name) throw std::runtime_error("disk full");
+        if (failIn_.contains(name)) failure_();
       };
       define(d);
     }
@@ -31,7 +35,8 @@ class ReleaseTest : public CoreTest {
     tvx::ACTIVATEWINDOW(List{"Form_2"}, true);  // Form_4 stays inactive
   }
   std::vector<std::string> log_;
-  std::string failIn_;
+  std::set<std::string> failIn_;
+  std::function<void()> failure_;
 };
 
 TEST_F(ReleaseTest, ReleasingTheMainFormRunsEveryActiveReleaseOnceAndEndsWithZero) {
@@ -50,16 +55,46 @@ TEST_F(ReleaseTest, ReleasingTheMainFormRunsEveryActiveReleaseOnceAndEndsWithZer
   EXPECT_TRUE(sim_.trayIcons().empty());
 }
 
-TEST_F(ReleaseTest, AFailingReleaseActionDoesNotStopTheOthers) {
+// However a release action fails, the other forms are released and the tray
+// icon goes before the process ends.
+struct ReleaseFailure {
+  const char* label;
+  std::set<std::string> failIn;
+  std::function<void()> failure;
+};
+
+class FailingReleaseTest : public ReleaseTest,
+                           public ::testing::WithParamInterface<ReleaseFailure> {};
+
+TEST_P(FailingReleaseTest, DoesNotStopTheOthersAndRemovesTheTrayIcon) {
   tvx::ERRORSYS();  // the real error path, which releases all forms again
-  failIn_ = "Form_1";
+  failIn_ = GetParam().failIn;
+  failure_ = GetParam().failure;
   defineThree();
   Ending e = run([] { tvx::RELEASEWINDOW("Form_1"); });
   ASSERT_EQ(e.kind, Ending::Kind::Exited);
-  EXPECT_NE(e.boxText.find("disk full"), std::string::npos) << e.boxText;
   EXPECT_EQ(log_, (std::vector<std::string>{"release Form_1 WINDOW_RELEASE", "tray Form_1",
                                             "release Form_2 WINDOW_RELEASE",
                                             "release Form_3 WINDOW_RELEASE"}));
+  EXPECT_TRUE(sim_.trayIcons().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailingReleaseTest,
+    ::testing::Values(
+        ReleaseFailure{"exception", {"Form_1"}, [] { throw std::runtime_error("disk full"); }},
+        ReleaseFailure{"error_inside", {"Form_1"}, [] { tvx::GETPROPERTY("Nope", "Name"); }},
+        ReleaseFailure{
+            "two_failures", {"Form_1", "Form_2"}, [] { tvx::GETPROPERTY("Nope", "Name"); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ReleaseTest, AReleaseActionThatEndsTheProcessLeavesNoTrayIcon) {
+  failIn_ = {"Form_1"};
+  failure_ = [] { tvx::EXITPROCESS(0); };
+  defineThree();
+  Ending e = run([] { tvx::RELEASEWINDOW("Form_1"); });
+  ASSERT_EQ(e.kind, Ending::Kind::Exited);
+  EXPECT_TRUE(sim_.trayIcons().empty());
 }
 
 TEST_F(ReleaseTest, ReleasingAnotherFormClosesAndDestroysItThroughTheDispatcher) {
