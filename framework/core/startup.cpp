@@ -29,10 +29,13 @@ runtime::Value eventsByName(const runtime::Args& args) {
                                        static_cast<platform::LParam>(number(3))));
 }
 
-// The mutex name is the executable's path with every separator turned into "_".
+// The mutex name is the executable's path with every "\\" turned into "_", as the
+// system's mutex names cannot hold one. Elsewhere the path itself is the name:
+// the lock's backend makes a file name of it that no other path shares (with "_"
+// for "/", x_y/sonvel and x/y/sonvel would be one lock).
 std::string instanceLockName(std::string path) {
-  const char separator = platform::os().pathStyle() == platform::PathStyle::Windows ? '\\' : '/';
-  std::replace(path.begin(), path.end(), separator, '_');
+  if (platform::os().pathStyle() == platform::PathStyle::Windows)
+    std::replace(path.begin(), path.end(), '\\', '_');
   return path;
 }
 

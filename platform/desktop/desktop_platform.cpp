@@ -519,7 +519,13 @@ platform::ProfileSave DesktopPlatform::saveHeldProfile() { return impl_->profile
 // ---- The process ----------------------------------------------------------------
 
 platform::LockResult DesktopPlatform::createNamedLock(const std::string& name) {
-  return takeInstanceLock(name, privateRuntimeFolder());
+  std::string problem;
+  const platform::LockResult result = takeInstanceLock(name, privateRuntimeFolder(), &problem);
+  if (result == platform::LockResult::Failed) {
+    consoleLine("the single-instance lock cannot be taken (" + problem +
+                "); another copy of this program may run as well");
+  }
+  return result;
 }
 
 std::string DesktopPlatform::exeFileName() {

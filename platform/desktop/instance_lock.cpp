@@ -1,6 +1,7 @@
 #include "platform/desktop/instance_lock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace desktop {
 
@@ -16,6 +18,22 @@ bool isPrivateFolder(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// A folder of this user's own that nobody else can write into; made (private)
+// when it is missing.
+bool ownFolder(const std::string& path) {
+  ::mkdir(path.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    return false;
+  return (st.st_mode & 022) == 0 || ::chmod(path.c_str(), st.st_mode & 0755) == 0;
+}
+
+std::string homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+  return "";
 }
 
 std::uint64_t fnv1a(const std::string& text) {
@@ -31,11 +49,18 @@ std::uint64_t fnv1a(const std::string& text) {
 std::string privateRuntimeFolder() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && isPrivateFolder(runtime))
     return runtime;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = tmp && *tmp ? tmp : "/tmp";
-  std::string folder = base + "/sonvel-" + std::to_string(::getuid());
-  ::mkdir(folder.c_str(), 0700);
-  return isPrivateFolder(folder) ? folder : "";
+  // Not under the shared temporary folder: anybody could make our name there first.
+  std::string cache;
+  if (const char* given = std::getenv("XDG_CACHE_HOME"); given && *given == '/') {
+    cache = given;
+  } else if (const std::string home = homeFolder(); !home.empty()) {
+    cache = home + "/.cache";
+  } else {
+    return "";
+  }
+  ::mkdir(cache.c_str(), 0700);
+  const std::string folder = cache + "/sonvel";
+  return ownFolder(folder) ? folder : "";
 }
 
 // Every byte that is not a plain name character is escaped, so two names never
@@ -61,15 +86,21 @@ std::string lockFileName(const std::string& name) {
   return file;
 }
 
-platform::LockResult takeInstanceLock(const std::string& name, const std::string& folder) {
-  if (folder.empty()) return platform::LockResult::Failed;
+platform::LockResult takeInstanceLock(const std::string& name, const std::string& folder,
+                                      std::string* problem) {
+  auto failed = [&](const std::string& why) {
+    if (problem) *problem = why;
+    return platform::LockResult::Failed;
+  };
+  if (folder.empty()) return failed("no folder of this user's own for it");
   std::string path = folder + "/" + lockFileName(name);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return platform::LockResult::Failed;
+  if (fd < 0) return failed(path + ": " + std::strerror(errno));
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return platform::LockResult::Created;  // fd kept open
   int error = errno;
   ::close(fd);
-  return error == EWOULDBLOCK ? platform::LockResult::AlreadyExists : platform::LockResult::Failed;
+  if (error == EWOULDBLOCK) return platform::LockResult::AlreadyExists;
+  return failed(path + ": " + std::strerror(error));
 }
 
 }  // namespace desktop

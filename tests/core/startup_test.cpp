@@ -81,6 +81,8 @@ TEST_F(StartupTest, SecondStartOfTheSameExecutableFindsItRunning) {
       {here, true},   // same path
       {copy, false},  // a copy in another folder
       {(folder_ / "player" / "SONVEL").string(), false},  // another letter case is another name
+      {(folder_ / "a_b" / "sonvel").string(), false},
+      {(folder_ / "a" / "b" / "sonvel").string(), false},  // "/" and "_" are not one name
   };
   std::vector<bool> found;
   for (const auto& s : starts) {
@@ -92,9 +94,7 @@ TEST_F(StartupTest, SecondStartOfTheSameExecutableFindsItRunning) {
   }
   ASSERT_EQ(found.size(), std::size(starts));
   for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], starts[i].expected) << i;
-  std::string lockName = here;
-  std::replace(lockName.begin(), lockName.end(), '/', '_');
-  EXPECT_EQ(sim_.lockHolders(lockName).size(), 2u);
+  EXPECT_EQ(sim_.lockHolders(here).size(), 2u);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The single-instance lock: per name, for the life of the holder, one of many.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/desktop/instance_lock.h"
 
@@ -69,13 +72,69 @@ TEST(InstanceLock, NamesThatDifferOnlyInSeparatorsGetDifferentFiles) {
   EXPECT_NE(desktop::lockFileName(longName), desktop::lockFileName(longName + "y"));
 }
 
-TEST(InstanceLock, AFolderOthersCanWriteIsRefused) {
-  auto f = std::filesystem::temp_directory_path() / ("sonvel-open-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(f);
-  std::filesystem::permissions(f, std::filesystem::perms::all);
-  ::setenv("XDG_RUNTIME_DIR", f.c_str(), 1);
-  EXPECT_NE(desktop::privateRuntimeFolder(), f.string());
-  ::unsetenv("XDG_RUNTIME_DIR");
+// Where the lock lives: only places that no other user can make first.
+class LockFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = std::filesystem::temp_directory_path() / ("sonvel-place-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base_);
+    std::filesystem::create_directories(base_);
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      ::unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"})
+      ::unsetenv(name);
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    std::filesystem::remove_all(base_);
+  }
+  std::string folder(const std::string& name, std::filesystem::perms perms) {
+    const auto f = base_ / name;
+    std::filesystem::create_directories(f);
+    std::filesystem::permissions(f, perms);
+    return f.string();
+  }
+  std::filesystem::path base_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(LockFolder, ThePrivateRuntimeFolderFirst) {
+  const std::string runtime = folder("run", std::filesystem::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", folder("cache", std::filesystem::perms::owner_all).c_str(), 1);
+  EXPECT_EQ(desktop::privateRuntimeFolder(), runtime);
+}
+
+TEST_F(LockFolder, ElseAFolderOfItsOwnInTheUsersCache) {
+  // A runtime folder that others can write into is refused, and so is the shared
+  // temporary folder where another user made our old name first.
+  ::setenv("XDG_RUNTIME_DIR", folder("open", std::filesystem::perms::all).c_str(), 1);
+  ::setenv("TMPDIR", base_.c_str(), 1);
+  folder("sonvel-" + std::to_string(::getuid()), std::filesystem::perms::all);
+  const std::string cache = folder("cache", std::filesystem::perms::owner_all);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  EXPECT_EQ(desktop::privateRuntimeFolder(), cache + "/sonvel");
+  struct stat info {};
+  ASSERT_EQ(::lstat((cache + "/sonvel").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  // Without XDG_CACHE_HOME: the cache folder under the home folder.
+  ::unsetenv("XDG_CACHE_HOME");
+  const std::string home = folder("home", std::filesystem::perms::owner_all);
+  ::setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(desktop::privateRuntimeFolder(), home + "/.cache/sonvel");
+}
+
+TEST_F(LockFolder, APlaceThatIsNotAFolderOfOurOwnIsRefusedAndSaid) {
+  const std::string cache = folder("cache", std::filesystem::perms::owner_all);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  std::filesystem::create_directory_symlink(base_, cache + "/sonvel");
+  EXPECT_EQ(desktop::privateRuntimeFolder(), "");
+  std::string problem;
+  EXPECT_EQ(desktop::takeInstanceLock("/opt/Sonvel/sonvel", "", &problem),
+            platform::LockResult::Failed);
+  EXPECT_NE(problem, "");
 }
 
 }  // namespace

@@ -42,9 +42,7 @@ class PlayerTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder / "run");
     fs::permissions(folder / "run", fs::perms::owner_all);
-    fs::copy_file(SONVEL_EXE, folder / "sonvel");
-    program = folder / "sonvel";
-    fs::copy_file(SONVEL_MEDIA_MODULE, folder / fs::path(SONVEL_MEDIA_MODULE).filename());
+    install(folder);
     host = std::make_unique<SniHost>(QDBusConnection::sessionBus());
     ASSERT_TRUE(host->start());
   }
@@ -59,6 +57,15 @@ class PlayerTest : public ::testing::Test {
     QDBusConnection::sessionBus().unregisterService(
         QStringLiteral("org.kde.StatusNotifierWatcher"));
     QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+  }
+
+  // A copy of the build's program with its module beside it, in `where`; startPlayer
+  // starts the last one installed.
+  void install(const fs::path& where) {
+    fs::create_directories(where);
+    fs::copy_file(SONVEL_EXE, where / "sonvel");
+    fs::copy_file(SONVEL_MEDIA_MODULE, where / fs::path(SONVEL_MEDIA_MODULE).filename());
+    program = where / "sonvel";
   }
 
   std::string tone(const std::string& name, double hz, double seconds = 1.0) {
