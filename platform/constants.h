@@ -53,6 +53,19 @@ inline constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
 inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr std::uint32_t WM_DROPFILES = 0x0233;
+// Scroll codes (the low word of WM_HSCROLL / WM_VSCROLL's wParam).
+inline constexpr std::uint32_t SB_LINEUP = 0;    // SB_LINELEFT
+inline constexpr std::uint32_t SB_LINEDOWN = 1;  // SB_LINERIGHT
+inline constexpr std::uint32_t SB_PAGEUP = 2;
+inline constexpr std::uint32_t SB_PAGEDOWN = 3;
+inline constexpr std::uint32_t SB_THUMBPOSITION = 4;
+inline constexpr std::uint32_t SB_THUMBTRACK = 5;
+inline constexpr std::uint32_t SB_TOP = 6;
+inline constexpr std::uint32_t SB_BOTTOM = 7;
+inline constexpr std::uint32_t SB_ENDSCROLL = 8;
+// WM_HELP: the help request names a control (HELPINFO's iContextType).
+inline constexpr int HELPINFO_WINDOW = 1;
+inline constexpr std::uint32_t HELP_CONTEXTPOPUP = 0x0008;
 inline constexpr std::uint32_t WM_HOTKEY = 0x0312;
 inline constexpr std::uint32_t WM_APPCOMMAND = 0x0319;
 inline constexpr std::uint32_t WM_USER = 0x0400;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -283,6 +284,23 @@ class Platform {
 
   // What the player shows (state and track), for media controls. Optional.
   virtual void playerStatus(const PlayerStatus& status) { (void)status; }
+
+  // Files dropped on a window that accepts them (WM_DROPFILES, its wParam the
+  // drop): their full paths, and the end of the drop, which frees it. Optional;
+  // without drag and drop nothing is ever dropped.
+  virtual std::vector<std::string> droppedFiles(std::uintptr_t drop) {
+    (void)drop;
+    return {};
+  }
+  virtual void finishDrop(std::uintptr_t drop) { (void)drop; }
+
+  // The help program (WinHelp): `command` with `data` for `file`. Optional;
+  // without one, false.
+  virtual bool winHelp(Window w, const std::string& file, std::uint32_t command,
+                       std::uintptr_t data) {
+    (void)w, (void)file, (void)command, (void)data;
+    return false;
+  }
 
   // Brings the file dialog or about box that the program shows now to the
   // front; false when it shows none. Optional.

@@ -1,7 +1,7 @@
 // Dispatcher branches that serve control kinds and form variants this build does not
-// carry (MDI, split boxes, status bars, toolbars, grids, scrolling forms, drag lists,
-// drop targets). Each is an entry point that answers as the dispatcher needs and does
-// nothing else yet.
+// carry (MDI, split boxes, status bars, toolbars, grids, drag lists). Each is an
+// entry point that answers as the dispatcher needs and does nothing else yet. The
+// form's own scroll, help and drop branches are whole (form_requests.cpp).
 #pragma once
 
 #include <cstdint>

@@ -38,6 +38,16 @@ struct MinMaxInfoBlock {
 };
 static_assert(sizeof(MinMaxInfoBlock) == 40, "the system's MINMAXINFO is ten 32-bit numbers");
 
+// The system's HELPINFO, which WM_HELP's lParam points to.
+struct HelpInfoBlock {
+  std::uint32_t size = 0;
+  int contextType = 0;  // HELPINFO_WINDOW: a control; else a menu item
+  int controlId = 0;
+  std::uintptr_t item = 0;  // the control's window
+  std::uintptr_t contextId = 0;
+  platform::Point mouse;
+};
+
 // The message boxes the dispatcher shows: MSGSTOP ("Stop", stop icon, system-modal,
 // topmost) and MSGYESNO (Yes and No, question icon, Yes the default, topmost; true on Yes).
 void MSGSTOP(const std::string& text);

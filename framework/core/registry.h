@@ -154,6 +154,7 @@ struct SysData {
   std::string ErrorLogFile;
   bool ErrorLogEnabled = true;
   std::string ActiveIniFile;
+  std::string HelpFile;  // the help file of the context pop-ups (WM_HELP)
   bool MdiActive = false;
   platform::Window MdiClientHandle;
   bool IsWinXpOrLater = false;

@@ -121,6 +121,13 @@ Value setRepeat(const Args& a) {
   }
   return Value();
 }
+// 0 seeks to the start, 1 to the end; any other value does nothing.
+Value setPosition(const Args& a) {
+  if (!isPlayer(a) || !a[3].isNumber()) return Value();
+  if (a[3].number() == 0) SETPLAYERPOSITIONHOME(a[1], a[0]);
+  if (a[3].number() == 1) SETPLAYERPOSITIONEND(a[1], a[0]);
+  return Value();
+}
 Value getLength(const Args& a) {
   return isPlayer(a) ? Value(GETPLAYERLENGTH(a[1], a[0])) : Value();
 }
@@ -183,7 +190,7 @@ const Table& tableOf(Shape shape) {
       {{"SPEED"}, onPlayerWith<SETPLAYERSPEED>},
       {{"VOLUME"}, onPlayerWith<SETPLAYERVOLUME>},
       {{"ZOOM"}, onPlayerWith<SETPLAYERZOOM>},
-      {{"POSITION"}, notUsedHere},
+      {{"POSITION"}, setPosition},
       {{"CARETPOS"}, notUsedHere},
       {{"BACKCOLOR"}, notUsedHere},
       {{"FONTCOLOR"}, notUsedHere},

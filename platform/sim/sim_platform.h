@@ -330,6 +330,20 @@ class SimPlatform : public platform::Platform {
   // The next media window creation fails.
   void failNextMediaWindow();
 
+  // ---- Dropped files and help ------------------------------------------------
+  // Files dropped on a window as the system does it: a drop that holds the paths
+  // and WM_DROPFILES posted with it. Call settle() to let the program handle it.
+  void dropFiles(Window w, const std::vector<std::string>& paths);
+  // Drops whose end (finishDrop) has not come yet.
+  std::size_t openDrops() const;
+  struct HelpRequest {
+    Window window;
+    std::string file;
+    std::uint32_t command = 0;
+    std::uintptr_t data = 0;
+  };
+  std::vector<HelpRequest> helpRequests() const;
+
   // ---- Dialogs and the shell -------------------------------------------------
   void scriptDialog(DialogAnswer answer);
   // The next file dialog stays open, its modal loop dispatching what comes,
@@ -474,6 +488,10 @@ class SimPlatform : public platform::Platform {
   void playerStatus(const platform::PlayerStatus& status) override;
   bool bringDialogToFront() override;
   void consoleLine(const std::string& text) override;
+  std::vector<std::string> droppedFiles(std::uintptr_t drop) override;
+  void finishDrop(std::uintptr_t drop) override;
+  bool winHelp(Window w, const std::string& file, std::uint32_t command,
+               std::uintptr_t data) override;
 
   struct State;  // the whole simulated world; defined in sim_state.h
 

@@ -1,4 +1,5 @@
-// Termination signals and media commands, as the desktop build receives them.
+// Termination signals and media commands, as the desktop build receives them;
+// files dropped on a window and help requests, as the system delivers them.
 #include <vector>
 
 #include "platform/constants.h"
@@ -40,6 +41,31 @@ bool SimPlatform::signal(ProcessId process, const std::string& name) {
 bool SimPlatform::mediaCommand(int appCommand) {
   const auto status = state_->playerStatus;
   return status && portable::postMediaCommand(*this, *status, appCommand);
+}
+
+void SimPlatform::dropFiles(Window w, const std::vector<std::string>& paths) {
+  const std::uintptr_t drop = state_->nextDrop++;
+  state_->drops[drop] = paths;
+  postMessage(w, platform::WM_DROPFILES, drop, 0);
+}
+
+std::size_t SimPlatform::openDrops() const { return state_->drops.size(); }
+
+std::vector<std::string> SimPlatform::droppedFiles(std::uintptr_t drop) {
+  auto it = state_->drops.find(drop);
+  return it == state_->drops.end() ? std::vector<std::string>{} : it->second;
+}
+
+void SimPlatform::finishDrop(std::uintptr_t drop) { state_->drops.erase(drop); }
+
+bool SimPlatform::winHelp(Window w, const std::string& file, std::uint32_t command,
+                          std::uintptr_t data) {
+  state_->helpRequests.push_back({w, file, command, data});
+  return true;
+}
+
+std::vector<SimPlatform::HelpRequest> SimPlatform::helpRequests() const {
+  return state_->helpRequests;
 }
 
 }  // namespace sim

@@ -192,6 +192,11 @@ struct SimPlatform::State {
     if (onRecord) onRecord(r);
   }
 
+  // Drops and help.
+  std::uintptr_t nextDrop = 0x40010;
+  std::map<std::uintptr_t, std::vector<std::string>> drops;
+  std::vector<SimPlatform::HelpRequest> helpRequests;
+
   // Surroundings.
   std::map<int, std::string> specialFolders;
   std::map<std::pair<std::string, std::string>, std::string> registry;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/win32/system.h"
 #include "platform/win32/win32_platform.h"
@@ -154,6 +156,26 @@ std::intptr_t Win32Platform::shellExecute(platform::Window owner,
   if (urlWithoutHandler(file, parameters)) return SE_ERR_NOASSOC;
   return reinterpret_cast<std::intptr_t>(ShellExecuteA(hwnd(owner), orNull(operation), orNull(file),
                                                        orNull(parameters), orNull(folder), show));
+}
+
+std::vector<std::string> Win32Platform::droppedFiles(std::uintptr_t drop) {
+  HDROP handle = reinterpret_cast<HDROP>(drop);
+  std::vector<std::string> names;
+  const UINT count = DragQueryFileA(handle, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileA(handle, i, nullptr, 0);
+    std::string name(length + 1, '\0');
+    name.resize(DragQueryFileA(handle, i, name.data(), length + 1));
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+void Win32Platform::finishDrop(std::uintptr_t drop) { DragFinish(reinterpret_cast<HDROP>(drop)); }
+
+bool Win32Platform::winHelp(platform::Window w, const std::string& file, std::uint32_t command,
+                            std::uintptr_t data) {
+  return WinHelpA(hwnd(w), file.c_str(), command, data);
 }
 
 }  // namespace win32

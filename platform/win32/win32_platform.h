@@ -111,6 +111,10 @@ class Win32Platform final : public platform::Platform {
                              const std::optional<std::string>& file,
                              const std::optional<std::string>& parameters,
                              const std::optional<std::string>& folder, int show) override;
+  std::vector<std::string> droppedFiles(std::uintptr_t drop) override;
+  void finishDrop(std::uintptr_t drop) override;
+  bool winHelp(platform::Window w, const std::string& file, std::uint32_t command,
+               std::uintptr_t data) override;
 
   // Profile (INI) files.
   std::string profileString(const std::optional<std::string>& section,

@@ -42,6 +42,12 @@ class DispatcherTest : public CoreTest {
     d.paintAction = logAs("paint");
     d.gotFocusAction = logAs("gotfocus");
     d.lostFocusAction = logAs("lostfocus");
+    d.scrollUpAction = logAs("up");
+    d.scrollDownAction = logAs("down");
+    d.scrollLeftAction = logAs("left");
+    d.scrollRightAction = logAs("right");
+    d.vScrollBoxAction = logAs("vbox");
+    d.hScrollBoxAction = logAs("hbox");
     Window w = define(d);
     tvx::ACTIVATEWINDOW(List{d.name}, true);
     return w;
@@ -401,6 +407,80 @@ TEST_F(WindowProcedureTest, AMissingRoutineIsAnUndefinedFunctionError) {
   EXPECT_EQ(e.record->subsystem, "BASE");
   EXPECT_EQ(e.record->description, "Undefined function");
   EXPECT_EQ(e.record->operation, "NOPE");
+}
+
+TEST_F(DispatcherTest, TheFormsScrollBarsRunItsScrollActions) {
+  const Window w = defineLogged(standardForm("Form_2"));
+  struct Step {
+    std::uint32_t message;
+    std::uint32_t code;
+    LParam bar;  // 0: the form's own scroll bar
+    const char* ran;
+  };
+  const Step steps[] = {
+      {WM_VSCROLL, SB_LINEUP, 0, "up"},          {WM_VSCROLL, SB_LINEDOWN, 0, "down"},
+      {WM_VSCROLL, SB_PAGEUP, 0, "vbox"},        {WM_VSCROLL, SB_PAGEDOWN, 0, "vbox"},
+      {WM_VSCROLL, SB_THUMBPOSITION, 0, "vbox"}, {WM_VSCROLL, SB_TOP, 0, "vbox"},
+      {WM_VSCROLL, SB_BOTTOM, 0, "vbox"},        {WM_VSCROLL, SB_THUMBTRACK, 0, ""},
+      {WM_VSCROLL, SB_ENDSCROLL, 0, ""},         {WM_HSCROLL, SB_LINEUP, 0, "left"},
+      {WM_HSCROLL, SB_LINEDOWN, 0, "right"},     {WM_HSCROLL, SB_PAGEDOWN, 0, "hbox"},
+      {WM_HSCROLL, SB_THUMBPOSITION, 0, "hbox"}, {WM_HSCROLL, SB_TOP, 0, ""},
+      {WM_VSCROLL, SB_LINEUP, 0x777, ""},  // a slider control's
+  };
+  for (const Step& step : steps) {
+    log_.clear();
+    EXPECT_EQ(tvx::EVENTS(w, step.message, step.code | (5u << 16), step.bar), 0);
+    const std::vector<std::string> expected =
+        *step.ran ? std::vector<std::string>{std::string(step.ran) + " /W/2/Form_2/"}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(log_, expected) << step.message << " " << step.code;
+  }
+}
+
+TEST_F(DispatcherTest, DroppedFilesBringTheFormForwardRunItsDropActionAndEndTheDrop) {
+  tvx::WindowDefinition d = standardForm("Form_2");
+  runtime::Args got;
+  std::string context;
+  d.dropFilesAction = runtime::Action([&](const runtime::Args& args) {
+    got = args;
+    context = contextText();
+    return Value();
+  });
+  const Window w = define(d);
+  tvx::ACTIVATEWINDOW(List{"Form_2"}, true);
+  EXPECT_TRUE(sim_.window(w)->acceptsFiles);
+  sim_.setForegroundWindow(main_);
+  const std::string before = contextText();
+  sim_.dropFiles(w, {"/music/a.mp3", "/music/b c.wav"});
+  EXPECT_EQ(sim_.openDrops(), 1u);
+  tvx::PROCESSMESSAGES();
+  EXPECT_EQ(got, (runtime::Args{List{"/music/a.mp3", "/music/b c.wav"}}));
+  EXPECT_EQ(context, before);  // the drop action runs outside the event context
+  EXPECT_EQ(sim_.foregroundWindow(), w);
+  EXPECT_EQ(sim_.openDrops(), 0u);
+}
+
+TEST_F(DispatcherTest, HelpOnAControlOpensTheHelpFilesPopUpAtItsHelpId) {
+  tvx::ControlRecord button;
+  button.Deleted = false;
+  button.Type = "BUTTON";
+  button.Name = "Help_1";
+  button.Handle = Window(0x999);
+  button.ParentHandle = main_;
+  button.HelpId = 42;
+  tvx::registry().Controls.push_back(button);
+  tvx::registry().HelpFile = "sonvel.hlp";
+  tvx::HelpInfoBlock onMenu{sizeof(tvx::HelpInfoBlock), 2, 0, 0x999, 0, {}};
+  tvx::HelpInfoBlock onOther{sizeof(tvx::HelpInfoBlock), HELPINFO_WINDOW, 0, 0x123, 0, {}};
+  tvx::HelpInfoBlock onButton{sizeof(tvx::HelpInfoBlock), HELPINFO_WINDOW, 7, 0x999, 0, {}};
+  for (const auto* request : {&onMenu, &onOther, &onButton})
+    EXPECT_EQ(tvx::EVENTS(main_, WM_HELP, 0, reinterpret_cast<LParam>(request)), 0);
+  const auto asked = sim_.helpRequests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].window, main_);
+  EXPECT_EQ(asked[0].file, "sonvel.hlp");
+  EXPECT_EQ(asked[0].command, HELP_CONTEXTPOPUP);
+  EXPECT_EQ(asked[0].data, 42u);
 }
 
 }  // namespace

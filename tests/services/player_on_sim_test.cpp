@@ -105,6 +105,20 @@ TEST_F(PlayerOnSim, ReleaseRemovesWindowAndRecordAndTheNameCanBeDefinedAgain) {
   }
 }
 
+TEST_F(PlayerOnSim, PositionSetToZeroSeeksToTheStartAndToOneToTheEnd) {
+  define(media("a.mp3", sim::MediaContent{Kind::Playable, 5000}));
+  struct Step {
+    Value set;
+    std::int32_t position;
+  };
+  for (const Step& step : {Step{1, 5000}, Step{2, 5000}, Step{"0", 5000}, Step{0, 0},
+                           Step{Value(), 0}, Step{1.0, 5000}, Step{0.5, 5000}}) {
+    tvx::SETPROPERTY("Form_1", "Play_1", "Position", step.set);
+    EXPECT_EQ(tvx::GETPROPERTY("Form_1", "Play_1", "POSITION"), Value(step.position))
+        << runtime::describe(step.set);
+  }
+}
+
 TEST_F(PlayerOnSim, AFailedWindowLeavesARecordThatReadsZeroAndReleases) {
   os.failNextMediaWindow();
   define(media("a.mp3", sim::MediaContent{Kind::Playable, 1000}));
