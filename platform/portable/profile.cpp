@@ -488,9 +488,7 @@ std::string ProfileFiles::profileSection(const std::string& section,
 
 void ProfileFiles::hold(const std::string& file) {
   if (held_) saveHeld();
-  held_.emplace();
-  held_->file = file;
-  held_->key = normalPath(file);
+  held_ = Held{file, normalPath(file), false, std::nullopt, false};
 }
 
 platform::ProfileSave ProfileFiles::saveHeld() {

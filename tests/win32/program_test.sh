@@ -250,6 +250,16 @@ drive endsession Form_1
 expect_exit_zero "end of the session"
 grep -q $'^Item=2\r$' "$ini" || fail "the current track after next"
 
+step "a settings file that is a folder does not hold the end of the session"
+mv "$ini" "$work/mru.ini.kept"
+mkdir "$ini"
+start_player 'C:\Music\Two.wav'
+drive endsession Form_1
+expect_exit_zero "end of the session with a folder for mru.ini"
+grep -q "Error opening a file INI" "$app/ErrorLog.htm" || fail "the box was not written to the log"
+rmdir "$ini"
+mv "$work/mru.ini.kept" "$ini"
+
 step "no playable argument: a tray click opens the file dialog; the picked files, sorted, play"
 mkdir -p "$music/Pick"
 for name in b a C; do drive tone "C:\\Music\\Pick\\$name.wav" 20000; done
