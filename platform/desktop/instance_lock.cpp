@@ -1,7 +1,6 @@
 #include "platform/desktop/instance_lock.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/desktop/process_services.h"
 
 namespace desktop {
 
@@ -30,12 +31,6 @@ bool ownFolder(const std::string& path) {
   return (st.st_mode & 022) == 0 || ::chmod(path.c_str(), st.st_mode & 0755) == 0;
 }
 
-std::string homeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
-  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
-  return "";
-}
-
 std::uint64_t fnv1a(const std::string& text) {
   std::uint64_t h = 1469598103934665603ull;
   for (unsigned char c : text) {
@@ -53,10 +48,8 @@ std::string privateRuntimeFolder() {
   std::string cache;
   if (const char* given = std::getenv("XDG_CACHE_HOME"); given && *given == '/') {
     cache = given;
-  } else if (const std::string home = homeFolder(); !home.empty()) {
-    cache = home + "/.cache";
   } else {
-    return "";
+    cache = homeFolder() + "/.cache";
   }
   ::mkdir(cache.c_str(), 0700);
   const std::string folder = cache + "/sonvel";

@@ -8,6 +8,8 @@
 
 namespace desktop {
 
+// $HOME, else the home folder of the user's record, else "/".
+std::string homeFolder();
 std::string realExecutablePath();  // /proc/self/exe
 // The executable's path as the program sees it: the real one when its folder is
 // writable and it is not installed (a portable copy keeps mru.ini beside it);
