@@ -14,6 +14,7 @@
 #include "platform/sim/sim_platform.h"
 #include "runtime/process.h"
 #include "runtime/value.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -21,16 +22,7 @@ namespace fs = std::filesystem;
 
 class SettingsRead : public testing::Test {
  protected:
-  SettingsRead() {
-    std::string pattern = (fs::temp_directory_path() / "sonvel-read-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    folder_ = pattern;
-    fs::create_directories(folder_ / "prog");
-  }
-  ~SettingsRead() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  SettingsRead() { fs::create_directories(folder_ / "prog"); }
   void putMru(const std::string& text) const {
     std::ofstream(folder_ / "prog" / "mru.ini", std::ios::binary) << text;
   }
@@ -84,7 +76,8 @@ class SettingsRead : public testing::Test {
     return read ? grown[0] : -1;
   }
 
-  fs::path folder_;
+  testing_support::ScratchFolder scratch_{"sonvel-read"};
+  const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(SettingsRead, ALoneCrEndsALine) {

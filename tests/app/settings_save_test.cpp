@@ -16,6 +16,7 @@
 #include "platform/portable/profile.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ using Step = portable::ReplaceStep;
 class SettingsSave : public testing::Test {
  protected:
   SettingsSave() {
-    std::string pattern = (fs::temp_directory_path() / "sonvel-save-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    folder_ = pattern;
     fs::create_directories(folder_ / "prog");
     platform::install(&sim_);
     sim_.onRecord([this](const sim::Recorded& record) {
@@ -39,8 +37,6 @@ class SettingsSave : public testing::Test {
     portable::setWriteProbe(nullptr);
     for (sim::ProcessId id : sim_.runningProcesses()) sim_.drop(id);
     platform::install(nullptr);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   std::vector<std::string> tracks(const std::string& stem, int count) {
@@ -84,7 +80,8 @@ class SettingsSave : public testing::Test {
     return names;
   }
 
-  fs::path folder_;
+  testing_support::ScratchFolder scratch_{"sonvel-save"};
+  const fs::path& folder_ = scratch_.path();
   sim::SimPlatform sim_;
   std::vector<std::string> console_;
 };

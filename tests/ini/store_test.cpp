@@ -18,6 +18,7 @@
 #include "platform/portable/profile.h"
 #include "platform/sim/sim_platform.h"
 #include "runtime/process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -29,17 +30,10 @@ using runtime::Value;
 class IniStore : public testing::Test {
  protected:
   IniStore() {
-    std::string pattern = (fs::temp_directory_path() / "ini-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    folder_ = pattern;
     platform::install(&sim_);
     sim_.configureHost({(folder_ / "sonvel").string(), {}, {}, folder_.string()});
   }
-  ~IniStore() override {
-    platform::install(nullptr);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  ~IniStore() override { platform::install(nullptr); }
 
   std::string read(const std::string& name) const {
     std::ifstream in(folder_ / name, std::ios::binary);
@@ -54,7 +48,8 @@ class IniStore : public testing::Test {
 
   runtime::ProcessState state_;
   runtime::ProcessScope scope_{state_};
-  fs::path folder_;
+  testing_support::ScratchFolder scratch_{"ini-test"};
+  const fs::path& folder_ = scratch_.path();
   sim::SimPlatform sim_;
 };
 
