@@ -522,7 +522,7 @@ platform::LockResult DesktopPlatform::createNamedLock(const std::string& name) {
   std::string problem;
   const platform::LockResult result = takeInstanceLock(name, privateRuntimeFolder(), &problem);
   if (result == platform::LockResult::Failed) {
-    consoleLine("the single-instance lock cannot be taken (" + problem +
+    consoleLine("sonvel: the single-instance lock cannot be taken (" + problem +
                 "); another copy of this program may run as well");
   }
   return result;

@@ -144,7 +144,7 @@ TEST_F(SettingsSave, AFullDiskKeepsTheOldFileAndIsToldOnce) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, told);
   EXPECT_EQ(boxes[0].title, "Sonvel");
-  EXPECT_EQ(console_, std::vector<std::string>{told});
+  EXPECT_EQ(console_, std::vector<std::string>{"sonvel: " + told});
   EXPECT_EQ(mru(), old);
   EXPECT_EQ(programFolder(), std::vector<std::string>{"mru.ini"});
 }
@@ -183,9 +183,9 @@ TEST_P(SessionEndFault, IsReportedWithoutABoxAndTheProcessEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionEndFault,
     testing::Values(EndingFault{"the settings file is a folder", true,
-                                "Information: Error opening a file INI. DOS ERROR:  5"},
+                                "sonvel: Information: Error opening a file INI. DOS ERROR:  5"},
                     EndingFault{"the disk is full", false,
-                                "Sonvel: The playlist could not be saved to <prog>/mru.ini: No "
+                                "sonvel: The playlist could not be saved to <prog>/mru.ini: No "
                                 "space left on device."}));
 
 }  // namespace
