@@ -9,6 +9,7 @@
 #include "app/player_state.h"
 #include "app/playlist.h"
 #include "app/track_label.h"
+#include "framework/core/boxes.h"
 #include "framework/services/shell.h"
 #include "framework/tray/menus.h"
 #include "framework/tray/properties.h"
@@ -49,8 +50,8 @@ void openMailLink() {
   const std::string address = configuredFeedbackMail();
   // The system's launcher answers 32 or less when it started nothing.
   if (tvx::SHELLEXECUTE(0, "open", "rundll32.exe", mailParameters(address), Value(), 1) <= 32) {
-    platform::os().messageBox(platform::Window(), noMailProgramText(address), "Sonvel",
-                              platform::MB_OK | platform::MB_ICONINFORMATION);
+    tvx::showBox(platform::Window(), noMailProgramText(address), "Sonvel",
+                 platform::MB_OK | platform::MB_ICONINFORMATION);
   }
 }
 
