@@ -416,6 +416,8 @@ std::uint32_t DesktopPlatform::mciSendCommand(platform::DeviceId device, std::ui
   return impl_->media.command(device, command, flags, params);
 }
 
+void DesktopPlatform::playOutSound() { impl_->media.playOut(); }
+
 Window DesktopPlatform::mciWndCreate(Window parent, std::uintptr_t, std::uint32_t style,
                                      const std::optional<std::string>& file) {
   if (parent && !isWindow(parent)) return Window{};

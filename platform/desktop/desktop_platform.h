@@ -137,6 +137,9 @@ class DesktopPlatform : public platform::Platform {
   // A termination signal or the session manager's order to end sends the
   // end-of-session messages to every live top-level window, then ends with 0.
   void endWithTheSession();
+  // Waits until the sound output has played everything it holds and has
+  // closed (a recording of it is then whole).
+  void playOutSound();
   // The media window's answers (its window procedure forwards here).
   platform::LResult mediaWindowMessage(platform::Window w, std::uint32_t message,
                                        platform::WParam wp, platform::LParam lp);

@@ -63,6 +63,7 @@ TEST_F(MediaPlayTest, EveryFilePlaysItsLengthAndTone) {
     EXPECT_EQ(os.mciSendCommand(id, platform::MCI_CLOSE, 0, nullptr), 0u);
     platform::Message after;
     EXPECT_FALSE(os.peekMessage(after, true));  // an ended play owes nothing at close
+    os.playOutSound();  // the end is told while the last of the sound is on its way
     auto sound = readCapturedWav(capture);
     ASSERT_TRUE(sound);
     std::int64_t measured = desktop::mediaLengthMs(mediaFolder() + "/" + c.name);

@@ -5,12 +5,15 @@
 #include <gst/gst.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
 #include "platform/constants.h"
+#include "platform/desktop/media/decoded_audio.h"
 #include "platform/desktop/media/extensions.h"
 #include "platform/desktop/media/file_bytes.h"
+#include "platform/desktop/media/gst_holders.h"
 #include "platform/desktop/media/gst_setup.h"
 #include "platform/desktop/media/midi_length.h"
 #include "platform/desktop/media/mp3_length.h"
@@ -29,8 +32,7 @@ constexpr int kPlaybinAudioOnly = 0x00000002;
 constexpr double kMidiGain = 0.8;  // fluidsynth's own 0.2 is barely audible
 
 bool hasElement(const char* name) {
-  GstElementFactory* factory = gst_element_factory_find(name);
-  if (factory) gst_object_unref(factory);
+  ObjectRef<GstElementFactory> factory(gst_element_factory_find(name));
   return factory != nullptr;
 }
 
@@ -54,70 +56,54 @@ void setUpElement(GstElement*, GstElement* element, gpointer) {
   if (g_strcmp0(name, "fluiddec") == 0) setUpSynthesizer(element);
 }
 
-// Fewer wake-ups while playing: a deeper output buffer than the defaults
-// (200 ms in 10 ms periods), still short enough for pause to answer at once.
-// Decoders hand on a quarter second at a time instead of one frame: a frame
-// per buffer (38 a second for MP3) costs more in clock waits and thread
-// switches than the decoding itself.
-constexpr gint64 kDecodedChunkNs = 250000000;
+// Decoders hand on a few frames at a time instead of one (38 a second for
+// MP3): fewer thread switches, and still small beside what the output holds,
+// since what is decoded ahead is what sounds after the end is told.
+constexpr gint64 kDecodedChunkNs = 25000000;
 
-void setUpOutput(GstBin*, GstElement* element, gpointer) {
+void setUpDecoder(GstBin*, GstElement* element, gpointer) {
   if (GST_IS_AUDIO_DECODER(element)) g_object_set(element, "min-latency", kDecodedChunkNs, nullptr);
-  GObjectClass* cls = G_OBJECT_GET_CLASS(element);
-  if (g_object_class_find_property(cls, "buffer-time") &&
-      g_object_class_find_property(cls, "latency-time"))
-    g_object_set(element, "buffer-time", static_cast<gint64>(400000), "latency-time",
-                 static_cast<gint64>(40000), nullptr);
 }
 
 // The elements already in the pipeline; those added later come through
 // deep-element-added.
-void setUpOutputs(GstElement* pipeline) {
-  GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+void setUpDecoders(GstElement* pipeline) {
+  IteratorRef it(gst_bin_iterate_recurse(GST_BIN(pipeline)));
   gst_iterator_foreach(
-      it,
+      it.get(),
       [](const GValue* item, gpointer) {
-        setUpOutput(nullptr, GST_ELEMENT(g_value_get_object(item)), nullptr);
+        setUpDecoder(nullptr, GST_ELEMENT(g_value_get_object(item)), nullptr);
       },
       nullptr);
-  gst_iterator_free(it);
 }
 
-GstElement* fileSource(const std::string& path) {
-  GstElement* src = gst_element_factory_make("filesrc", nullptr);
-  if (src) g_object_set(src, "location", path.c_str(), nullptr);
+ElementRef fileSource(const std::string& path) {
+  ElementRef src = makeElement("filesrc");
+  if (src) g_object_set(src.get(), "location", path.c_str(), nullptr);
   return src;
 }
 
 // The whole (re-timed) file in one buffer: MIDI files are small.
-GstElement* midiSource(const std::vector<std::uint8_t>& smf) {
-  GstElement* src = gst_element_factory_make("appsrc", nullptr);
+ElementRef midiSource(const std::vector<std::uint8_t>& smf) {
+  ElementRef src = makeElement("appsrc");
   if (!src) return nullptr;
-  GstCaps* caps = gst_caps_new_empty_simple("audio/midi");
-  g_object_set(src, "caps", caps, "format", GST_FORMAT_BYTES, nullptr);
-  gst_caps_unref(caps);
-  gst_app_src_push_buffer(GST_APP_SRC(src), gst_buffer_new_memdup(smf.data(), smf.size()));
-  gst_app_src_end_of_stream(GST_APP_SRC(src));
+  CapsRef caps(gst_caps_new_empty_simple("audio/midi"));
+  g_object_set(src.get(), "caps", caps.get(), "format", GST_FORMAT_BYTES, nullptr);
+  gst_app_src_push_buffer(GST_APP_SRC(src.get()), gst_buffer_new_memdup(smf.data(), smf.size()));
+  gst_app_src_end_of_stream(GST_APP_SRC(src.get()));
   return src;
 }
 
-// Links a chain into a new pipeline; the pipeline owns the elements.
-GstElement* pipelineOf(std::initializer_list<GstElement*> chain) {
-  GstElement* pipeline = gst_pipeline_new(nullptr);
-  bool ok = true;
+// Links a chain into a new pipeline; null when an element is missing or a
+// link fails.
+ElementRef pipelineOf(std::initializer_list<GstElement*> chain) {
+  ElementRef pipeline = adoptElement(gst_pipeline_new(nullptr));
   GstElement* previous = nullptr;
   for (GstElement* e : chain) {
-    if (!e) {
-      ok = false;
-      continue;
-    }
-    gst_bin_add(GST_BIN(pipeline), e);
-    if (previous && !gst_element_link(previous, e)) ok = false;
+    if (!e) return nullptr;
+    gst_bin_add(GST_BIN(pipeline.get()), e);
+    if (previous && !gst_element_link(previous, e)) return nullptr;
     previous = e;
-  }
-  if (!ok) {
-    gst_object_unref(pipeline);
-    return nullptr;
   }
   return pipeline;
 }
@@ -125,14 +111,18 @@ GstElement* pipelineOf(std::initializer_list<GstElement*> chain) {
 
 struct MciDevices::Device {
   platform::DeviceId id = 0;
-  GstElement* pipeline = nullptr;
-  std::unique_ptr<PcmSource> pcm;
+  SharedOutput* output = nullptr;
+  std::unique_ptr<PcmSource> pcm;  // feeds the pipeline: goes after it
+  // The feeder this device plays as, 0 while it does not play; read by the
+  // streaming threads.
+  std::atomic<SharedOutput::Feeder> feeder{0};
   Poster post;
   std::mutex mutex;  // the fields below are shared with the streaming threads
   platform::Window notifyWindow;
   bool notifyPending = false;
   bool ended = false;
   bool failed = false;
+  OwnedPipeline pipeline;  // stopped first, while everything it uses is there
 
   void notify(std::uint32_t code) {  // with the mutex held
     if (!notifyPending) return;
@@ -141,44 +131,46 @@ struct MciDevices::Device {
   }
 
   // Bus messages arrive on the streaming threads and go straight to our queue.
+  // The end of decoding is the end of the play: what was decoded last still
+  // sounds, and the next track's start joins it.
   static GstBusSyncReply onBus(GstBus*, GstMessage* message, gpointer self) {
     auto* d = static_cast<Device*>(self);
-    switch (GST_MESSAGE_TYPE(message)) {
-      case GST_MESSAGE_EOS: {
-        std::lock_guard lock(d->mutex);
-        d->ended = true;
-        d->notify(platform::MCI_NOTIFY_SUCCESSFUL);
-        break;
-      }
-      case GST_MESSAGE_ERROR: {
-        std::lock_guard lock(d->mutex);
-        d->failed = true;
-        d->notify(platform::MCI_NOTIFY_FAILURE);
-        break;
-      }
-      default:
-        break;
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
+      if (SharedOutput::Feeder f = d->feeder.load()) d->output->finish(f);
+      std::lock_guard lock(d->mutex);
+      (type == GST_MESSAGE_EOS ? d->ended : d->failed) = true;
+      d->notify(type == GST_MESSAGE_EOS ? platform::MCI_NOTIFY_SUCCESSFUL
+                                        : platform::MCI_NOTIFY_FAILURE);
     }
     gst_message_unref(message);
     return GST_BUS_DROP;
   }
-
-  ~Device() {
-    if (pipeline) {
-      GstBus* bus = gst_element_get_bus(pipeline);
-      gst_element_set_state(pipeline, GST_STATE_NULL);
-      gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-      gst_object_unref(bus);
-      gst_object_unref(pipeline);
-    }
-  }
 };
 
 MciDevices::MciDevices(Poster post) : post_(std::move(post)) {}
-MciDevices::~MciDevices() = default;
+MciDevices::~MciDevices() { closeAll(); }
 
 void MciDevices::closeAll() {
   while (!devices_.empty()) close(devices_.begin()->first);
+  output_.shutDown();
+}
+
+void MciDevices::playOut() { output_.playOut(); }
+
+// The device no longer plays: before its end, its sound stops at once.
+void MciDevices::dropFeed(Device& d) {
+  if (SharedOutput::Feeder f = d.feeder.exchange(0)) output_.drop(f);
+}
+
+// Decoding starts again from `target` (ns), prerolled and not playing.
+void MciDevices::rewind(Device& d, std::int64_t target) {
+  dropFeed(d);
+  gst_element_set_state(d.pipeline.get(), GST_STATE_PAUSED);
+  gst_element_seek_simple(d.pipeline.get(), GST_FORMAT_TIME,
+                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), target);
+  std::lock_guard lock(d.mutex);
+  d.ended = false;
 }
 
 std::uint32_t MciDevices::command(platform::DeviceId device, std::uint32_t command,
@@ -194,19 +186,16 @@ std::uint32_t MciDevices::command(platform::DeviceId device, std::uint32_t comma
     case platform::MCI_PLAY:
       return play(d, flags, static_cast<platform::MciPlayParams*>(params));
     case platform::MCI_PAUSE:
-      gst_element_set_state(d.pipeline, GST_STATE_PAUSED);
+      if (SharedOutput::Feeder f = d.feeder.load()) output_.pause(f);
       return 0;
-    case platform::MCI_RESUME: {
-      bool ended;
-      {
-        std::lock_guard lock(d.mutex);
-        ended = d.ended;
-      }
-      if (!ended) gst_element_set_state(d.pipeline, GST_STATE_PLAYING);
+    case platform::MCI_RESUME:
+      if (SharedOutput::Feeder f = d.feeder.load()) output_.resume(f);
       return 0;
-    }
     case platform::MCI_STOP: {
-      gst_element_set_state(d.pipeline, GST_STATE_PAUSED);
+      // Stops where decoding stands; what was decoded ahead is not heard.
+      gint64 at = 0;
+      if (!gst_element_query_position(d.pipeline.get(), GST_FORMAT_TIME, &at)) at = 0;
+      rewind(d, at);
       std::lock_guard lock(d.mutex);
       d.notify(platform::MCI_NOTIFY_ABORTED);
       return 0;
@@ -214,16 +203,12 @@ std::uint32_t MciDevices::command(platform::DeviceId device, std::uint32_t comma
     case platform::MCI_SEEK: {
       gint64 target = 0;
       if (flags & kSeekToEnd) {
-        gst_element_query_duration(d.pipeline, GST_FORMAT_TIME, &target);
+        gst_element_query_duration(d.pipeline.get(), GST_FORMAT_TIME, &target);
       } else if ((flags & kTo) && params && !(flags & kSeekToStart)) {
         target =
             static_cast<gint64>(static_cast<platform::MciPlayParams*>(params)->to) * GST_MSECOND;
       }
-      gst_element_set_state(d.pipeline, GST_STATE_PAUSED);
-      gst_element_seek_simple(d.pipeline, GST_FORMAT_TIME,
-                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), target);
-      std::lock_guard lock(d.mutex);
-      d.ended = false;
+      rewind(d, target);
       return 0;
     }
     default:
@@ -247,65 +232,53 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
   }
 
   ensureGstreamer();
+  if (!output_.ready()) return platform::MCIERR_CANNOT_LOAD_DRIVER;
   auto d = std::make_unique<Device>();
   d->post = post_;
-  GstElement* sink = makeAudioSink();
-  if (!sink) return platform::MCIERR_CANNOT_LOAD_DRIVER;
+  d->output = &output_;
   std::optional<std::vector<std::uint8_t>> midi;
   if (kind == MediaKind::Midi) {
     if (auto bytes = readFileBytes(path)) midi = constantTempoMidi(*bytes);
-    if (!midi) {
-      gst_object_unref(gst_object_ref_sink(sink));
-      return platform::MCIERR_INVALID_FILE;
-    }
+    if (!midi) return platform::MCIERR_INVALID_FILE;
   }
+  ElementRef sink = makeDecodedAudioSink(output_, d->feeder);
+  if (!sink) return platform::MCIERR_CANNOT_LOAD_DRIVER;
+  ElementRef pipeline;
   if (wav && wav->isPcm()) {
     d->pcm = PcmSource::open(path, *wav);
-    if (!d->pcm) {
-      gst_object_unref(gst_object_ref_sink(sink));
-      return platform::MCIERR_INVALID_FILE;
-    }
-    d->pipeline = pipelineOf({d->pcm->element(), gst_element_factory_make("audioconvert", nullptr),
-                              gst_element_factory_make("audioresample", nullptr), sink});
+    if (!d->pcm) return platform::MCIERR_INVALID_FILE;
+    pipeline = pipelineOf({d->pcm->element(), sink.get()});
   } else if (kind == MediaKind::Mp3 && mp3Frames(path) && hasElement("mpg123audiodec") &&
              hasElement("mpegaudioparse")) {
-    // MPEG audio straight to its decoder: no type finding, no playbin.
-    d->pipeline = pipelineOf({fileSource(path), gst_element_factory_make("mpegaudioparse", nullptr),
-                              gst_element_factory_make("mpg123audiodec", nullptr),
-                              gst_element_factory_make("audioconvert", nullptr),
-                              gst_element_factory_make("audioresample", nullptr), sink});
+    // MPEG audio straight to its decoder: no type finding, no playbin. The
+    // parser reads the encoder's delay and padding from the LAME tag and the
+    // decoder leaves them out, so an album encoded in parts joins up again.
+    ElementRef src = fileSource(path), parse = makeElement("mpegaudioparse"),
+               decode = makeElement("mpg123audiodec");
+    pipeline = pipelineOf({src.get(), parse.get(), decode.get(), sink.get()});
   } else if (midi) {
-    GstElement* fluid = gst_element_factory_make("fluiddec", nullptr);
-    if (fluid) setUpSynthesizer(fluid);
-    d->pipeline = pipelineOf({midiSource(*midi), gst_element_factory_make("midiparse", nullptr),
-                              fluid, gst_element_factory_make("audioconvert", nullptr),
-                              gst_element_factory_make("audioresample", nullptr), sink});
+    ElementRef src = midiSource(*midi), parse = makeElement("midiparse"),
+               fluid = makeElement("fluiddec");
+    if (fluid) setUpSynthesizer(fluid.get());
+    pipeline = pipelineOf({src.get(), parse.get(), fluid.get(), sink.get()});
   } else {
-    d->pipeline = gst_element_factory_make("playbin", nullptr);
-    if (!d->pipeline) {
-      gst_object_unref(gst_object_ref_sink(sink));
-      return platform::MCIERR_CANNOT_LOAD_DRIVER;
-    }
-    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-    g_object_set(d->pipeline, "uri", uri, "flags", kPlaybinAudioOnly, "audio-sink", sink, nullptr);
-    g_free(uri);
-    g_signal_connect(d->pipeline, "element-setup", G_CALLBACK(setUpElement), nullptr);
+    pipeline = makeElement("playbin");
+    if (!pipeline) return platform::MCIERR_CANNOT_LOAD_DRIVER;
+    TextRef uri(gst_filename_to_uri(path.c_str(), nullptr));
+    g_object_set(pipeline.get(), "uri", uri.get(), "flags", kPlaybinAudioOnly, "audio-sink",
+                 sink.get(), nullptr);
+    g_signal_connect(pipeline.get(), "element-setup", G_CALLBACK(setUpElement), nullptr);
   }
-  if (!d->pipeline) {
-    d->pcm.reset();
-    return platform::MCIERR_CANNOT_LOAD_DRIVER;
-  }
-  gst_object_ref_sink(d->pipeline);
-  g_signal_connect(d->pipeline, "deep-element-added", G_CALLBACK(setUpOutput), nullptr);
-  setUpOutputs(d->pipeline);
-  GstBus* bus = gst_element_get_bus(d->pipeline);
-  gst_bus_set_sync_handler(bus, &Device::onBus, d.get(), nullptr);
-  gst_object_unref(bus);
+  if (!pipeline) return platform::MCIERR_CANNOT_LOAD_DRIVER;
+  g_signal_connect(pipeline.get(), "deep-element-added", G_CALLBACK(setUpDecoder), nullptr);
+  setUpDecoders(pipeline.get());
+  d->pipeline.adopt(std::move(pipeline));
+  d->pipeline.handleBus(&Device::onBus, d.get());
 
   // Open prerolls: a file that cannot be decoded fails here, not at play.
-  GstStateChangeReturn r = gst_element_set_state(d->pipeline, GST_STATE_PAUSED);
+  GstStateChangeReturn r = gst_element_set_state(d->pipeline.get(), GST_STATE_PAUSED);
   if (r == GST_STATE_CHANGE_ASYNC)
-    r = gst_element_get_state(d->pipeline, nullptr, nullptr, kPrerollLimit);
+    r = gst_element_get_state(d->pipeline.get(), nullptr, nullptr, kPrerollLimit);
   bool failed;
   {
     std::lock_guard lock(d->mutex);
@@ -324,12 +297,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
 }
 
 std::uint32_t MciDevices::play(Device& d, std::uint32_t flags, platform::MciPlayParams* params) {
-  if (flags & kFrom && params) {
-    gst_element_seek_simple(d.pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
-                            static_cast<gint64>(params->from) * GST_MSECOND);
-    std::lock_guard lock(d.mutex);
-    d.ended = false;
-  }
+  if (flags & kFrom && params) rewind(d, static_cast<gint64>(params->from) * GST_MSECOND);
   bool endedAlready;
   {
     std::lock_guard lock(d.mutex);
@@ -342,13 +310,23 @@ std::uint32_t MciDevices::play(Device& d, std::uint32_t flags, platform::MciPlay
     // At the end already: nothing to play, and the play is done at once.
     if (endedAlready) d.notify(platform::MCI_NOTIFY_SUCCESSFUL);
   }
-  if (!endedAlready &&
-      gst_element_set_state(d.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+  if (endedAlready) return 0;
+  if (SharedOutput::Feeder f = d.feeder.load()) {
+    output_.resume(f);  // playing already, or paused: it goes on
+  } else {
+    f = output_.start();
+    if (!f) return platform::MCIERR_DRIVER_INTERNAL;
+    d.feeder = f;
+  }
+  if (gst_element_set_state(d.pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    dropFeed(d);
     return platform::MCIERR_DRIVER_INTERNAL;
+  }
   return 0;
 }
 
-// Closing a play that still owes its notification posts the aborted code.
+// Closing a play that still owes its notification posts the aborted code. A
+// device closed after its end leaves its last sound to play out.
 std::uint32_t MciDevices::close(platform::DeviceId id) {
   auto it = devices_.find(id);
   if (it == devices_.end()) return platform::MCIERR_INVALID_DEVICE_ID;
@@ -358,9 +336,8 @@ std::uint32_t MciDevices::close(platform::DeviceId id) {
     std::lock_guard lock(d->mutex);
     d->notify(platform::MCI_NOTIFY_ABORTED);
   }
-  GstBus* bus = gst_element_get_bus(d->pipeline);
-  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-  gst_object_unref(bus);
+  d->pipeline.handleBus(nullptr, nullptr);
+  dropFeed(*d);
   d.reset();
   return 0;
 }

@@ -1,12 +1,15 @@
 // MCI devices over GStreamer: open by element, play with an end notification,
-// pause, resume, stop, seek and close.
+// pause, resume, stop, seek and close. Each device decodes its file; what it
+// decodes sounds through the one output that all devices share.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 
 #include "platform/desktop/media/media_module.h"
+#include "platform/desktop/media/shared_output.h"
 #include "platform/platform.h"
 
 namespace desktop {
@@ -22,13 +25,17 @@ class MciDevices : public MediaDevices {
   std::uint32_t command(platform::DeviceId device, std::uint32_t command, std::uint32_t flags,
                         void* params) override;
   void closeAll() override;
+  void playOut() override;
 
  private:
   struct Device;
   std::uint32_t open(std::uint32_t flags, platform::MciOpenParams* params);
   std::uint32_t play(Device& d, std::uint32_t flags, platform::MciPlayParams* params);
   std::uint32_t close(platform::DeviceId id);
+  void dropFeed(Device& d);
+  void rewind(Device& d, std::int64_t target);
 
+  SharedOutput output_;  // outlives every device: they feed it
   Poster post_;
   std::map<platform::DeviceId, std::unique_ptr<Device>> devices_;
   platform::DeviceId next_ = 0;

@@ -64,4 +64,8 @@ void LazyMediaDevices::closeAll() {
   if (devices_) devices_->closeAll();
 }
 
+void LazyMediaDevices::playOut() {
+  if (devices_) devices_->playOut();
+}
+
 }  // namespace desktop

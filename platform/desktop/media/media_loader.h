@@ -20,6 +20,7 @@ class LazyMediaDevices {
   std::uint32_t command(platform::DeviceId device, std::uint32_t command, std::uint32_t flags,
                         void* params);
   void closeAll();
+  void playOut();
 
  private:
   MediaPoster post_;

@@ -21,7 +21,9 @@ class MediaDevices {
   virtual ~MediaDevices() = default;
   virtual std::uint32_t command(platform::DeviceId device, std::uint32_t command,
                                 std::uint32_t flags, void* params) = 0;
-  virtual void closeAll() = 0;  // at process end: the output is ended cleanly
+  virtual void closeAll() = 0;  // at process end: the output stops at once
+  // Waits until the output has sounded everything it holds, and closes it.
+  virtual void playOut() = 0;
 };
 
 struct MediaModule {

@@ -1,0 +1,168 @@
+#include "platform/desktop/media/output_stream.h"
+
+#include <gst/app/gstappsrc.h>
+#include <gst/audio/audio.h>
+
+#include "platform/desktop/media/gst_setup.h"
+
+namespace desktop {
+
+namespace {
+// Decoded audio the stream takes before a push waits: with the sink's buffer
+// and the buffers on their way, what sounds after a track has been decoded
+// to its end stays under 200 ms (the end is told that much early).
+constexpr GstClockTime kQueued = 30 * GST_MSECOND;
+// The sink's own buffer, in periods of kSinkPeriodUs: short enough for that
+// bound, deep enough not to run dry on a busy machine.
+constexpr gint64 kSinkBufferUs = 120000;
+constexpr gint64 kSinkPeriodUs = 20000;
+
+void tuneSink(GstBin*, GstElement* element, gpointer) {
+  GObjectClass* cls = G_OBJECT_GET_CLASS(element);
+  if (g_object_class_find_property(cls, "buffer-time") &&
+      g_object_class_find_property(cls, "latency-time"))
+    g_object_set(element, "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs, nullptr);
+}
+
+// The elements already in the pipeline; those added later come through
+// deep-element-added.
+void tuneSinks(GstElement* pipeline) {
+  IteratorRef it(gst_bin_iterate_recurse(GST_BIN(pipeline)));
+  gst_iterator_foreach(
+      it.get(),
+      [](const GValue* item, gpointer) {
+        tuneSink(nullptr, GST_ELEMENT(g_value_get_object(item)), nullptr);
+      },
+      nullptr);
+}
+
+// True when `next` carries no more than `current`: fewer or as many channels,
+// a rate and a sample width no higher.
+bool noWider(GstCaps* next, GstCaps* current) {
+  GstAudioInfo a, b;
+  if (!gst_audio_info_from_caps(&a, next) || !gst_audio_info_from_caps(&b, current)) return false;
+  return a.rate <= b.rate && a.channels <= b.channels &&
+         GST_AUDIO_INFO_WIDTH(&a) <= GST_AUDIO_INFO_WIDTH(&b);
+}
+}  // namespace
+
+std::shared_ptr<OutputStream> OutputStream::make() {
+  ensureGstreamer();
+  ElementRef sink = adoptElement(makeAudioSink());
+  ElementRef source = makeElement("appsrc"), convert = makeElement("audioconvert"),
+             resample = makeElement("audioresample"), hold = makeElement("capsfilter");
+  ElementRef pipeline = adoptElement(gst_pipeline_new(nullptr));
+  if (!sink || !source || !convert || !resample || !hold || !pipeline) return nullptr;
+  gst_bin_add_many(GST_BIN(pipeline.get()), source.get(), convert.get(), resample.get(), hold.get(),
+                   sink.get(), nullptr);
+  // The bin holds its own references now; these go with the holders.
+  if (!gst_element_link_many(source.get(), convert.get(), resample.get(), hold.get(), sink.get(),
+                             nullptr))
+    return nullptr;
+  g_object_set(source.get(), "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_STREAM,
+               "block", TRUE, "max-bytes", static_cast<guint64>(0), "max-time", kQueued,
+               "emit-signals", FALSE, nullptr);
+  g_signal_connect(pipeline.get(), "deep-element-added", G_CALLBACK(tuneSink), nullptr);
+  tuneSinks(pipeline.get());
+
+  std::shared_ptr<OutputStream> s(new OutputStream());
+  s->source_ = source.get();
+  s->hold_ = hold.get();
+  s->pipeline_.adopt(std::move(pipeline));
+  s->pipeline_.handleBus(&OutputStream::onBus, s.get());
+  if (gst_element_set_state(s->pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    return nullptr;
+  return s;
+}
+
+OutputStream::~OutputStream() = default;
+
+GstBuffer* OutputStream::stamp(GstBuffer* buffer, GstCaps* caps) {
+  if (!caps_ || (caps_.get() != caps && !gst_caps_is_equal(caps_.get(), caps))) {
+    GstAudioInfo info;
+    gst_audio_info_from_caps(&info, caps);
+    if (caps_) holdFormatFor(caps);
+    caps_.reset(gst_caps_ref(caps));
+    rate_ = GST_AUDIO_INFO_RATE(&info);
+    frameBytes_ = GST_AUDIO_INFO_BPF(&info);
+    formatStart_ = end_;
+    formatFrames_ = 0;
+  }
+  buffer = gst_buffer_make_writable(buffer);
+  const guint64 frames = frameBytes_ ? gst_buffer_get_size(buffer) / frameBytes_ : 0;
+  GST_BUFFER_PTS(buffer) = end_;
+  GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+  formatFrames_ += frames;
+  end_ = formatStart_ + gst_util_uint64_scale_int(formatFrames_, GST_SECOND, rate_);
+  GST_BUFFER_DURATION(buffer) = end_ - GST_BUFFER_PTS(buffer);
+  GST_BUFFER_OFFSET(buffer) = GST_BUFFER_OFFSET_NONE;
+  GST_BUFFER_OFFSET_END(buffer) = GST_BUFFER_OFFSET_NONE;
+  // One stream: a track that follows another goes on where it ended.
+  if (GST_BUFFER_PTS(buffer) > 0) GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
+  return buffer;
+}
+
+// A track of another format joins the stream: the sink keeps its format when
+// that carries the new one (the join stays seamless), and takes the new
+// format when it is wider (quality before seamlessness).
+void OutputStream::holdFormatFor(GstCaps* next) {
+  PadRef pad(gst_element_get_static_pad(hold_, "src"));
+  CapsRef current(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
+  if (current && noWider(next, current.get())) {
+    g_object_set(hold_, "caps", current.get(), nullptr);
+  } else {
+    g_object_set(hold_, "caps", nullptr, nullptr);
+  }
+}
+
+bool OutputStream::push(GstBuffer* stamped, GstCaps* caps) {
+  SampleRef sample(gst_sample_new(stamped, caps, nullptr, nullptr));
+  gst_buffer_unref(stamped);
+  return gst_app_src_push_sample(GST_APP_SRC(source_), sample.get()) == GST_FLOW_OK;
+}
+
+void OutputStream::play() {
+  paused_ = false;
+  gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
+}
+
+void OutputStream::pause() {
+  paused_ = true;
+  gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+}
+
+bool OutputStream::failed() const {
+  std::lock_guard lock(mutex_);
+  return failed_;
+}
+
+GstClockTime OutputStream::runningTime() const {
+  if (paused_) return GST_CLOCK_TIME_NONE;
+  GstState state = GST_STATE_NULL;
+  gst_element_get_state(pipeline_.get(), &state, nullptr, 0);
+  // Before the sink has its first buffer the base time is not set yet.
+  if (state != GST_STATE_PLAYING) return GST_CLOCK_TIME_NONE;
+  return gst_element_get_current_running_time(pipeline_.get());
+}
+
+void OutputStream::endAndWait(std::chrono::milliseconds limit) {
+  gst_app_src_end_of_stream(GST_APP_SRC(source_));
+  std::unique_lock lock(mutex_);
+  told_.wait_for(lock, limit, [this] { return ended_ || failed_; });
+}
+
+void OutputStream::stop() { gst_element_set_state(pipeline_.get(), GST_STATE_NULL); }
+
+GstBusSyncReply OutputStream::onBus(GstBus*, GstMessage* message, gpointer self) {
+  auto* s = static_cast<OutputStream*>(self);
+  const GstMessageType type = GST_MESSAGE_TYPE(message);
+  if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
+    std::lock_guard lock(s->mutex_);
+    (type == GST_MESSAGE_EOS ? s->ended_ : s->failed_) = true;
+    s->told_.notify_all();
+  }
+  gst_message_unref(message);
+  return GST_BUS_DROP;
+}
+
+}  // namespace desktop

@@ -1,0 +1,215 @@
+#include "platform/desktop/media/shared_output.h"
+
+#include <algorithm>
+
+#include "platform/desktop/media/output_stream.h"
+
+namespace desktop {
+
+namespace {
+// A track that starts this close to the end of what sounds would come late:
+// its first buffer needs about this long to reach the sink.
+constexpr GstClockTime kJoinMargin = 10 * GST_MSECOND;
+// How long a stream that has run dry stays open for a track to follow.
+constexpr std::chrono::milliseconds kIdleGrace{1000};
+// playOut() waits for the sound to end at most this long past its own length.
+constexpr std::chrono::milliseconds kPlayOutSlack{5000};
+
+std::chrono::nanoseconds nanoseconds(GstClockTime t) {
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(t));
+}
+}  // namespace
+
+SharedOutput::SharedOutput() : reaper_([this] { reap(); }) {}
+
+SharedOutput::~SharedOutput() {
+  shutDown();
+  {
+    std::lock_guard lock(mutex_);
+    quitting_ = true;
+  }
+  idleChanged_.notify_all();
+  reaper_.join();
+}
+
+SharedOutput::Feed* SharedOutput::find(Feeder feeder) {
+  auto it = std::find_if(feeds_.begin(), feeds_.end(),
+                         [feeder](const Feed& f) { return f.id == feeder; });
+  return it == feeds_.end() ? nullptr : &*it;
+}
+
+bool SharedOutput::decoding() const {
+  return std::any_of(feeds_.begin(), feeds_.end(), [](const Feed& f) { return !f.ended; });
+}
+
+// Nothing of the stream sounds any more: a new track would start after silence.
+bool SharedOutput::dry() const {
+  if (!stream_ || stream_->paused()) return false;
+  GstClockTime now = stream_->runningTime();
+  if (!GST_CLOCK_TIME_IS_VALID(now)) return false;  // not started: nothing has sounded yet
+  return now + kJoinMargin >= stream_->end();
+}
+
+// The stream stands still while one of its feeders is paused.
+void SharedOutput::applyPause() {
+  if (!stream_) return;
+  bool wanted = std::any_of(feeds_.begin(), feeds_.end(), [](const Feed& f) { return f.paused; });
+  if (wanted && !stream_->paused()) stream_->pause();
+  if (!wanted && stream_->paused()) stream_->play();
+}
+
+bool SharedOutput::ready() {
+  std::lock_guard lock(mutex_);
+  if (stream_ && stream_->failed() && !decoding()) stream_.reset();
+  if (!stream_) {
+    stream_ = OutputStream::make();
+    watchIdle();
+  }
+  return stream_ != nullptr;
+}
+
+SharedOutput::Feeder SharedOutput::start() {
+  std::shared_ptr<OutputStream> retired;
+  Feeder id = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (stream_ && (stream_->failed() || (!decoding() && dry()))) retired = std::move(stream_);
+    if (!stream_) stream_ = OutputStream::make();
+    if (stream_) {
+      id = ++last_;
+      feeds_.push_back({id});
+      applyPause();
+      idleCheck_.reset();
+    }
+  }
+  if (retired) retired->stop();
+  return id;
+}
+
+SharedOutput::Fed SharedOutput::feed(Feeder feeder, GstBuffer* decoded, GstCaps* caps) {
+  BufferRef buffer(decoded);
+  std::unique_lock lock(mutex_);
+  // Feeders sound one after another, in the order they started.
+  turn_.wait(lock, [&] {
+    auto first = std::find_if(feeds_.begin(), feeds_.end(), [](const Feed& f) { return !f.ended; });
+    return !find(feeder) || (first != feeds_.end() && first->id == feeder);
+  });
+  Feed* f = find(feeder);
+  if (!f) return Fed::Dropped;
+  std::shared_ptr<OutputStream> stream = stream_;
+  if (!stream || stream->failed()) return Fed::Failed;
+  f->fedInto = stream.get();
+  GstBuffer* stamped = stream->stamp(buffer.release(), caps);
+  lock.unlock();
+  if (stream->push(stamped, caps)) return Fed::Taken;
+  return stream->failed() ? Fed::Failed : Fed::Dropped;
+}
+
+void SharedOutput::finish(Feeder feeder) {
+  {
+    std::lock_guard lock(mutex_);
+    if (Feed* f = find(feeder)) f->ended = true;
+    watchIdle();
+  }
+  turn_.notify_all();
+}
+
+void SharedOutput::pause(Feeder feeder) {
+  std::lock_guard lock(mutex_);
+  if (Feed* f = find(feeder)) f->paused = true;
+  applyPause();
+}
+
+void SharedOutput::resume(Feeder feeder) {
+  std::lock_guard lock(mutex_);
+  if (Feed* f = find(feeder)) f->paused = false;
+  applyPause();
+  watchIdle();
+}
+
+void SharedOutput::drop(Feeder feeder) {
+  std::shared_ptr<OutputStream> cut;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(feeds_.begin(), feeds_.end(),
+                           [feeder](const Feed& f) { return f.id == feeder; });
+    if (it == feeds_.end()) return;
+    if (!it->ended && stream_ && it->fedInto == stream_.get()) cut = std::move(stream_);
+    feeds_.erase(it);
+    applyPause();
+    watchIdle();
+  }
+  turn_.notify_all();
+  if (cut) cut->stop();
+}
+
+void SharedOutput::shutDown() {
+  std::shared_ptr<OutputStream> cut;
+  {
+    std::lock_guard lock(mutex_);
+    cut = std::move(stream_);
+    feeds_.clear();
+    idleCheck_.reset();
+  }
+  turn_.notify_all();
+  if (cut) cut->stop();
+}
+
+void SharedOutput::playOut() {
+  std::shared_ptr<OutputStream> s;
+  {
+    std::lock_guard lock(mutex_);
+    s = std::move(stream_);
+    idleCheck_.reset();
+  }
+  if (!s) return;
+  auto length = std::chrono::duration_cast<std::chrono::milliseconds>(nanoseconds(s->end()));
+  if (s->paused()) s->play();
+  s->endAndWait(length + kPlayOutSlack);
+  s->stop();
+}
+
+// With no feeder decoding, the stream is looked at again once what it holds
+// should have sounded, and closed if it has run dry by then.
+void SharedOutput::watchIdle() {
+  if (!stream_ || decoding() || stream_->paused()) {
+    idleCheck_.reset();
+    return;
+  }
+  GstClockTime now = stream_->runningTime(), end = stream_->end();
+  GstClockTime left = GST_CLOCK_TIME_IS_VALID(now) && end > now ? end - now : 0;
+  idleCheck_ = Clock::now() + nanoseconds(left) + kIdleGrace;
+  idleChanged_.notify_all();
+}
+
+std::shared_ptr<OutputStream> SharedOutput::retireIfIdle() {
+  if (!stream_ || decoding() || stream_->paused()) return nullptr;
+  GstClockTime now = stream_->runningTime();
+  if (GST_CLOCK_TIME_IS_VALID(now) && now < stream_->end()) {
+    watchIdle();  // still sounding: the clock ran slower than the wall
+    return nullptr;
+  }
+  return std::move(stream_);
+}
+
+void SharedOutput::reap() {
+  std::unique_lock lock(mutex_);
+  while (!quitting_) {
+    if (!idleCheck_) {
+      idleChanged_.wait(lock);
+      continue;
+    }
+    Clock::time_point at = *idleCheck_;
+    if (idleChanged_.wait_until(lock, at) != std::cv_status::timeout) continue;
+    if (!idleCheck_ || *idleCheck_ != at) continue;
+    idleCheck_.reset();
+    if (std::shared_ptr<OutputStream> idle = retireIfIdle()) {
+      lock.unlock();
+      idle->stop();
+      idle.reset();
+      lock.lock();
+    }
+  }
+}
+
+}  // namespace desktop
