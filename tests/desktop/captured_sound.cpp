@@ -1,5 +1,6 @@
 #include "tests/desktop/captured_sound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -47,6 +48,25 @@ std::int64_t audibleMs(const Sound& s, int threshold) {
     }
   if (first > last) return 0;
   return static_cast<std::int64_t>((last - first) * 1000 / s.rate);
+}
+
+std::size_t alignment(const Sound& heard, const Sound& made, std::size_t at, std::size_t search) {
+  constexpr std::size_t kStretch = 2048;
+  std::size_t best = 0;
+  double bestError = -1;
+  for (std::size_t shift = 0; shift <= search; ++shift) {
+    if (at + kStretch > made.samples.size() || at + shift + kStretch > heard.samples.size()) break;
+    double error = 0;
+    for (std::size_t i = 0; i < kStretch; ++i) {
+      double d = static_cast<double>(heard.samples[at + shift + i]) - made.samples[at + i];
+      error += d * d;
+    }
+    if (bestError < 0 || error < bestError) {
+      bestError = error;
+      best = shift;
+    }
+  }
+  return best;
 }
 
 std::string wavSink(const std::string& path, int rate) {

@@ -1,9 +1,13 @@
 // Playing through the media commands, checked by the sound the sink captured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "platform/desktop/media/media_length.h"
 #include "tests/desktop/captured_sound.h"
@@ -72,6 +76,74 @@ TEST_F(MediaPlayTest, EveryFilePlaysItsLengthAndTone) {
       EXPECT_NEAR(toneFrequency(*sound, 0.1, 0.4), c.toneHz, c.toneHz * 0.03);
     } else {
       EXPECT_GT(audibleMs(*sound), c.lengthMs / 2);  // the synthesiser is heard
+    }
+  }
+}
+
+// One sine split in two files, played as the player plays a list: at the end
+// notification of the first, close it, open and play the second. The recorded
+// output is the two tracks end to end, as each sounds alone, and holds the sine
+// whole: for PCM every sample as made, for MP3 (each part encoded alone, with
+// LAME's gapless tag) the second part within a millisecond of its place.
+TEST_F(MediaPlayTest, TwoPartsOfOneSineJoinWithoutAGap) {
+  const std::string f = mediaFolder();
+  constexpr int kRate = 44100, kSplit = 32203;  // not on a frame or buffer boundary
+  ASSERT_TRUE(run("sox -n -r 44100 -c 1 -b 16 '" + f + "/whole.wav' synth 1.5 sine 437 vol 0.5"));
+  ASSERT_TRUE(run("sox '" + f + "/whole.wav' '" + f + "/part1.wav' trim 0 " +
+                  std::to_string(kSplit) + "s"));
+  ASSERT_TRUE(
+      run("sox '" + f + "/whole.wav' '" + f + "/part2.wav' trim " + std::to_string(kSplit) + "s"));
+  for (const char* part : {"part1", "part2"})
+    ASSERT_TRUE(
+        run("lame --quiet -b 320 '" + f + "/" + part + ".wav' '" + f + "/" + part + ".mp3'"));
+  auto made = readCapturedWav(f + "/whole.wav");
+  ASSERT_TRUE(made);
+  const std::string capture = f + "/heard.wav";
+  ::setenv("SONVEL_AUDIO_SINK",
+           ("audioconvert ! audio/x-raw,format=S16LE,channels=1 ! wavenc ! filesink location=\"" +
+            capture + "\"")
+               .c_str(),
+           1);
+  // Each file in turn, the next opened and played at the end of the one before.
+  auto playInTurn = [&](const std::vector<std::string>& files) -> std::optional<Sound> {
+    platform::DeviceId id = 0;
+    for (const std::string& file : files) {
+      if (id) {
+        if (nextNotify().wParam != platform::MCI_NOTIFY_SUCCESSFUL) return std::nullopt;
+        os.mciSendCommand(id, platform::MCI_CLOSE, 0, nullptr);
+      }
+      if (open(f + "/" + file, id) != 0 || play(id) != 0) return std::nullopt;
+    }
+    if (nextNotify().wParam != platform::MCI_NOTIFY_SUCCESSFUL) return std::nullopt;
+    os.mciSendCommand(id, platform::MCI_CLOSE, 0, nullptr);
+    os.playOutSound();
+    return readCapturedWav(capture);
+  };
+  struct Case {
+    const char* extension;
+    std::size_t offBy;  // samples the second part may stand off its place
+  } cases[] = {{"wav", 0}, {"mp3", kRate / 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string one = std::string("part1.") + c.extension,
+                      two = std::string("part2.") + c.extension;
+    auto first = playInTurn({one}), second = playInTurn({two}), joined = playInTurn({one, two});
+    ASSERT_TRUE(first && second && joined);
+    ASSERT_EQ(joined->rate, kRate);
+    std::vector<std::int16_t> endToEnd = first->samples;
+    endToEnd.insert(endToEnd.end(), second->samples.begin(), second->samples.end());
+    EXPECT_TRUE(joined->samples == endToEnd)
+        << joined->samples.size() << " samples heard, " << endToEnd.size() << " end to end";
+
+    const std::size_t start = alignment(*joined, *made, kRate / 10, kRate / 10);
+    const std::size_t afterJoin = alignment(*joined, *made, kSplit + kRate / 50, kRate / 10);
+    EXPECT_LE(std::max(start, afterJoin) - std::min(start, afterJoin), c.offBy);
+    EXPECT_LE(std::max(joined->samples.size(), start + made->samples.size()) -
+                  std::min(joined->samples.size(), start + made->samples.size()),
+              c.offBy);
+    if (c.offBy == 0) {
+      EXPECT_TRUE(std::equal(made->samples.begin(), made->samples.end(),
+                             joined->samples.begin() + static_cast<std::ptrdiff_t>(start)));
     }
   }
 }
