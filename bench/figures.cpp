@@ -401,21 +401,19 @@ Figure trackChange(const Environment& env) {
 }
 
 namespace {
-// Two 1 s tones, 440 Hz then 660 Hz, as WAV or as LAME-tagged MP3 (its
-// encoder delay and padding are in the tag, for a gapless decoder to drop).
-QStringList twoTones(const Environment& env, const std::string& kind) {
-  QStringList files;
-  for (const char* tone : {"440", "660"}) {
-    std::string wav = env.folder + "/tone" + tone + ".wav",
-                file = env.folder + "/tone" + tone + "." + kind;
-    if (!fs::exists(file)) {
-      desktop_test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 1 sine " + tone +
-                        " vol 0.5");
-      if (kind == "mp3") desktop_test::run("lame --quiet -b 192 '" + wav + "' '" + file + "'");
-    }
-    files << QString::fromStdString(file);
+// A tone as a file: "wav" or LAME-tagged "mp3" (its encoder delay and padding
+// are in the tag, for a gapless decoder to drop), made once.
+QString toneFile(const Environment& env, const std::string& hz, const std::string& kind, int rate,
+                 double seconds) {
+  std::string stem = env.folder + "/tone" + hz + "-" + std::to_string(rate) + "-" +
+                     std::to_string(static_cast<int>(seconds * 1000));
+  std::string wav = stem + ".wav", file = stem + "." + kind;
+  if (!fs::exists(file)) {
+    desktop_test::run("sox -n -r " + std::to_string(rate) + " -c 2 -b 16 '" + wav + "' synth " +
+                      std::to_string(seconds) + " sine " + hz + " vol 0.5");
+    if (kind == "mp3") desktop_test::run("lame --quiet -b 192 '" + wav + "' '" + file + "'");
   }
-  return files;
+  return QString::fromStdString(file);
 }
 
 bool holdsTheChange(const desktop_test::Sound& s) {
@@ -431,18 +429,39 @@ bool holdsTheChange(const desktop_test::Sound& s) {
 }
 
 // Nothing unless the recording holds the first tone at the start of its
-// sound and the second at the end: only then is the change in it.
+// sound and the second at the end: only then is the change in it. `midway`
+// runs 1.5 s after the start (a change of track while playing).
 std::optional<double> recordedGap(const PulseNullSink& pulse, const std::string& wav,
-                                  const std::function<std::unique_ptr<QProcess>()>& start) {
+                                  const std::function<std::unique_ptr<QProcess>()>& start,
+                                  const std::function<void()>& midway = {}) {
   auto recorder = pulse.record(wav);
   idleFor(300);  // the recorder connected
   auto p = start();
-  idleFor(3000);
+  if (midway) {
+    idleFor(1500);
+    midway();
+    idleFor(1500);
+  } else {
+    idleFor(3000);
+  }
   end(*recorder);
   end(*p);
   auto sound = desktop_test::readCapturedWav(wav);
   if (!sound || !holdsTheChange(*sound)) return std::nullopt;
   return longestInnerSilenceMs(*sound);
+}
+
+// "Next" as each player takes it from the desktop: MPRIS for the player,
+// Audacious's own remote control for it.
+void nextTrack(const Environment& env, const std::string& peer) {
+  if (peer.empty()) {
+    desktop_test::run("DBUS_SESSION_BUS_ADDRESS='" + env.bus +
+                      "' dbus-send --session --type=method_call"
+                      " --dest=org.mpris.MediaPlayer2.sonvel /org/mpris/MediaPlayer2"
+                      " org.mpris.MediaPlayer2.Player.Next");
+  } else {
+    desktop_test::run("DBUS_SESSION_BUS_ADDRESS='" + env.bus + "' audtool playlist-advance");
+  }
 }
 }  // namespace
 
@@ -454,17 +473,38 @@ std::vector<Figure> gapBetweenTracks(const Environment& env) {
   idleFor(1000);  // the sink settles on the silent stream's short latency
   ::setenv("PULSE_SERVER", pulse.address().c_str(), 1);
   ::setenv("PULSE_SINK", PulseNullSink::kSink, 1);
-  for (const std::string kind : {"wav", "mp3"}) {
-    Figure f{"silence between two tracks (" + kind + ", recorded output)", "ms", {}, {}};
-    QStringList files = twoTones(env, kind);
+  struct Pair {
+    std::string name;
+    QStringList files;
+    bool next;  // the second track chosen while the first plays
+  };
+  const int r = PulseNullSink::kRate;
+  std::vector<Pair> pairs{
+      {"wav", {toneFile(env, "440", "wav", r, 1), toneFile(env, "660", "wav", r, 1)}, false},
+      {"mp3", {toneFile(env, "440", "mp3", r, 1), toneFile(env, "660", "mp3", r, 1)}, false},
+      {"mp3 44.1 kHz -> wav 48 kHz",
+       {toneFile(env, "440", "mp3", 44100, 1), toneFile(env, "660", "wav", 48000, 1)},
+       false},
+      {"wav, Next after 1 s",
+       {toneFile(env, "440", "wav", r, 3), toneFile(env, "660", "wav", r, 3)},
+       true},
+  };
+  for (const Pair& pair : pairs) {
+    Figure f{"silence between two tracks (" + pair.name + ", recorded output)", "ms", {}, {}};
     std::string wav = env.folder + "/recorded.wav";
     for (int i = 0; i < std::min(env.runs, 3); ++i) {
-      if (auto gap = recordedGap(pulse, wav, [&] { return launch(env, "gap", files, ""); }))
+      auto midway = [&](const std::string& peer) -> std::function<void()> {
+        if (!pair.next) return {};
+        return [&env, peer] { nextTrack(env, peer); };
+      };
+      if (auto gap = recordedGap(
+              pulse, wav, [&] { return launch(env, "gap", pair.files, ""); }, midway("")))
         f.samples.push_back(*gap);
       for (const auto& peer : installedPeers())
         if (peer == "audacious")  // qmmp's profile keeps its null output
-          if (auto gap =
-                  recordedGap(pulse, wav, [&] { return launchPeer(env, peer, "gap", files); }))
+          if (auto gap = recordedGap(
+                  pulse, wav, [&] { return launchPeer(env, peer, "gap", pair.files); },
+                  midway(peer)))
             f.peers[peer].push_back(*gap);
     }
     out.push_back(f);

@@ -38,7 +38,8 @@ std::vector<Figure> playingMemoryAndCpu(const Environment& env);
 std::vector<Figure> lengthsPerSecond(const Environment& env);
 Figure trackChange(const Environment& env);
 // Two tracks played one after the other through a private PulseAudio server:
-// the silence recorded between them, for WAV and for MP3.
+// the silence recorded between them, for WAV, for MP3, from MP3 to WAV of
+// another rate, and at a Next while the first plays.
 std::vector<Figure> gapBetweenTracks(const Environment& env);
 // Starts tint2 (and leaves the StatusNotifierItem host): run it last.
 Figure startToXEmbedIcon(const Environment& env);

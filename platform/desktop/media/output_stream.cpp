@@ -36,13 +36,13 @@ void tuneSinks(GstElement* pipeline) {
       nullptr);
 }
 
-// True when `next` carries no more than `current`: fewer or as many channels,
-// a rate and a sample width no higher.
-bool noWider(GstCaps* next, GstCaps* current) {
-  GstAudioInfo a, b;
-  if (!gst_audio_info_from_caps(&a, next) || !gst_audio_info_from_caps(&b, current)) return false;
-  return a.rate <= b.rate && a.channels <= b.channels &&
-         GST_AUDIO_INFO_WIDTH(&a) <= GST_AUDIO_INFO_WIDTH(&b);
+// True when the sink's format carries `next` without loss that matters: as
+// many channels or more (its rate and sample width are converted to).
+bool carries(GstCaps* current, GstCaps* next) {
+  GstAudioInfo have, want;
+  if (!gst_audio_info_from_caps(&have, current) || !gst_audio_info_from_caps(&want, next))
+    return false;
+  return GST_AUDIO_INFO_CHANNELS(&want) <= GST_AUDIO_INFO_CHANNELS(&have);
 }
 }  // namespace
 
@@ -102,13 +102,14 @@ GstBuffer* OutputStream::stamp(GstBuffer* buffer, GstCaps* caps) {
   return buffer;
 }
 
-// A track of another format joins the stream: the sink keeps its format when
-// that carries the new one (the join stays seamless), and takes the new
-// format when it is wider (quality before seamlessness).
+// A track of another format joins the stream: the sink keeps its format, and
+// the new track is converted to it, so the join stays seamless (a new sink
+// format costs a new stream, 100 ms of silence). Only a track with more
+// channels than the sink has gets the sink to take its format.
 void OutputStream::holdFormatFor(GstCaps* next) {
   PadRef pad(gst_element_get_static_pad(hold_, "src"));
   CapsRef current(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
-  if (current && noWider(next, current.get())) {
+  if (current && carries(current.get(), next)) {
     g_object_set(hold_, "caps", current.get(), nullptr);
   } else {
     g_object_set(hold_, "caps", nullptr, nullptr);
