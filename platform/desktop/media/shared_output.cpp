@@ -59,13 +59,20 @@ void SharedOutput::applyPause() {
 }
 
 bool SharedOutput::ready() {
-  std::lock_guard lock(mutex_);
-  if (stream_ && stream_->failed() && !decoding()) stream_.reset();
-  if (!stream_) {
-    stream_ = OutputStream::make();
-    watchIdle();
+  std::shared_ptr<OutputStream> failed;
+  bool ready;
+  {
+    std::lock_guard lock(mutex_);
+    if (stream_ && stream_->failed() && !decoding()) failed = std::move(stream_);
+    if (!stream_) {
+      stream_ = OutputStream::make();
+      idleSeen_ = GST_CLOCK_TIME_NONE;
+      watchIdle();
+    }
+    ready = stream_ != nullptr;
   }
-  return stream_ != nullptr;
+  if (failed) failed->stop();
+  return ready;
 }
 
 SharedOutput::Feeder SharedOutput::start() {
@@ -80,6 +87,7 @@ SharedOutput::Feeder SharedOutput::start() {
       feeds_.push_back({id});
       applyPause();
       idleCheck_.reset();
+      idleSeen_ = GST_CLOCK_TIME_NONE;
     }
   }
   if (retired) retired->stop();
@@ -185,10 +193,16 @@ void SharedOutput::watchIdle() {
 std::shared_ptr<OutputStream> SharedOutput::retireIfIdle() {
   if (!stream_ || decoding() || stream_->paused()) return nullptr;
   GstClockTime now = stream_->runningTime();
-  if (GST_CLOCK_TIME_IS_VALID(now) && now < stream_->end()) {
-    watchIdle();  // still sounding: the clock ran slower than the wall
+  // Still sounding, the clock slower than the wall: once more, while it moves
+  // (a sink's clock may stand still once it has nothing left to play).
+  bool moving =
+      GST_CLOCK_TIME_IS_VALID(now) && (!GST_CLOCK_TIME_IS_VALID(idleSeen_) || now > idleSeen_);
+  if (moving && now < stream_->end()) {
+    idleSeen_ = now;
+    watchIdle();
     return nullptr;
   }
+  idleSeen_ = GST_CLOCK_TIME_NONE;
   return std::move(stream_);
 }
 

@@ -80,6 +80,7 @@ class SharedOutput {
 
   std::condition_variable idleChanged_;
   std::optional<Clock::time_point> idleCheck_;
+  GstClockTime idleSeen_ = GST_CLOCK_TIME_NONE;  // the running time at the last look
   bool quitting_ = false;
   std::thread reaper_;
 };
