@@ -191,6 +191,44 @@ TEST_F(MediaPlayTest, PauseAndResumeKeepTheNotificationAndCloseAbortsIt) {
             platform::MCIERR_INVALID_DEVICE_ID);
 }
 
+// The end is told while the last of the sound is still on its way to a
+// real-time output: a close then lets it play out, and the track is heard
+// whole. A close before the end stops the sound at once.
+TEST_F(MediaPlayTest, ACloseAfterTheEndLetsTheTrackPlayOutAndOneBeforeItCuts) {
+  const std::string capture = mediaFolder() + "/real-time.wav";
+  ::setenv("SONVEL_AUDIO_SINK",
+           ("identity sync=true ! audioconvert ! audio/x-raw,format=S16LE,channels=1 ! wavenc ! "
+            "filesink location=\"" +
+            capture + "\"")
+               .c_str(),
+           1);
+  struct Case {
+    bool closeAtTheEnd;
+    std::uint32_t notified;
+  } cases[] = {{true, platform::MCI_NOTIFY_SUCCESSFUL}, {false, platform::MCI_NOTIFY_ABORTED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closeAtTheEnd ? "closed at the end" : "closed while playing");
+    platform::DeviceId id = 0;
+    ASSERT_EQ(open(mediaFolder() + "/s16-stereo.wav", id), 0u);  // 1.5 s
+    ASSERT_EQ(play(id), 0u);
+    if (c.closeAtTheEnd) {
+      EXPECT_EQ(nextNotify().wParam, c.notified);
+    }
+    os.mciSendCommand(id, platform::MCI_CLOSE, 0, nullptr);
+    if (!c.closeAtTheEnd) {
+      EXPECT_EQ(nextNotify().wParam, c.notified);
+    }
+    os.playOutSound();
+    auto sound = readCapturedWav(capture);
+    ASSERT_TRUE(sound);
+    if (c.closeAtTheEnd) {
+      EXPECT_NEAR(static_cast<double>(sound->lengthMs()), 1500.0, 20.0);
+    } else {
+      EXPECT_LT(sound->lengthMs(), 750);
+    }
+  }
+}
+
 TEST_F(MediaPlayTest, TheMediaWindowAnswersTheLength) {
   platform::Window media = os.mciWndCreate(window, 0, 0x50800000, mediaFolder() + "/cbr.mp3");
   ASSERT_TRUE(media);
