@@ -224,7 +224,9 @@ double rssMiB(qint64 pid) {
 double cpuSeconds(qint64 pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  const auto name = stat.rfind(')');
+  if (name == std::string::npos) return -1;  // the process is gone
+  std::istringstream fields(stat.substr(name + 1));
   std::string f;
   double utime = 0, stime = 0;
   for (int i = 3; i <= 15 && fields >> f; ++i) {
@@ -296,9 +298,11 @@ void measurePlaying(const Environment& env, QProcess& p, std::vector<double>& me
   double c0 = cpuSeconds(p.processId());
   auto t = Clock::now();
   idleFor(3000);
-  memory.push_back(rssMiB(p.processId()));
+  double rss = rssMiB(p.processId());
   idleFor(env.cpuSeconds * 1000 - 3000);
   double c1 = cpuSeconds(p.processId());
+  if (c0 < 0 || c1 < 0 || rss <= 0) return;  // it ended before the measurement did
+  memory.push_back(rss);
   cpu.push_back(100.0 * (c1 - c0) / (msSince(t) / 1000.0));
 }
 }  // namespace

@@ -56,10 +56,10 @@ void setUpElement(GstElement*, GstElement* element, gpointer) {
   if (g_strcmp0(name, "fluiddec") == 0) setUpSynthesizer(element);
 }
 
-// Decoders hand on a few frames at a time instead of one (38 a second for
-// MP3): fewer thread switches, and still small beside what the output holds,
-// since what is decoded ahead is what sounds after the end is told.
-constexpr gint64 kDecodedChunkNs = 25000000;
+// Decoders hand on a quarter second at a time instead of one frame: a frame
+// per buffer (38 a second for MP3) costs more in thread switches and clock
+// waits on its way to the output than the decoding itself.
+constexpr gint64 kDecodedChunkNs = 250000000;
 
 void setUpDecoder(GstBin*, GstElement* element, gpointer) {
   if (GST_IS_AUDIO_DECODER(element)) g_object_set(element, "min-latency", kDecodedChunkNs, nullptr);
@@ -130,18 +130,31 @@ struct MciDevices::Device {
     post({notifyWindow, platform::MM_MCINOTIFY, code, static_cast<platform::LParam>(id)});
   }
 
+  // The end of the play, told by the output while the last of the sound is
+  // still on its way: the next track's start joins it.
+  void toldEnd() {
+    std::lock_guard lock(mutex);
+    ended = true;
+    notify(platform::MCI_NOTIFY_SUCCESSFUL);
+  }
+
   // Bus messages arrive on the streaming threads and go straight to our queue.
-  // The end of decoding is the end of the play: what was decoded last still
-  // sounds, and the next track's start joins it.
   static GstBusSyncReply onBus(GstBus*, GstMessage* message, gpointer self) {
     auto* d = static_cast<Device*>(self);
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
-      if (SharedOutput::Feeder f = d->feeder.load()) d->output->finish(f);
-      std::lock_guard lock(d->mutex);
-      (type == GST_MESSAGE_EOS ? d->ended : d->failed) = true;
-      d->notify(type == GST_MESSAGE_EOS ? platform::MCI_NOTIFY_SUCCESSFUL
-                                        : platform::MCI_NOTIFY_FAILURE);
+    const SharedOutput::Feeder f = d->feeder.load();
+    switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_EOS:
+        if (f) d->output->finish(f);
+        break;
+      case GST_MESSAGE_ERROR: {
+        if (f) d->output->fail(f);
+        std::lock_guard lock(d->mutex);
+        d->failed = true;
+        d->notify(platform::MCI_NOTIFY_FAILURE);
+        break;
+      }
+      default:
+        break;
     }
     gst_message_unref(message);
     return GST_BUS_DROP;
@@ -314,7 +327,7 @@ std::uint32_t MciDevices::play(Device& d, std::uint32_t flags, platform::MciPlay
   if (SharedOutput::Feeder f = d.feeder.load()) {
     output_.resume(f);  // playing already, or paused: it goes on
   } else {
-    f = output_.start();
+    f = output_.start([&d] { d.toldEnd(); });
     if (!f) return platform::MCIERR_DRIVER_INTERNAL;
     d.feeder = f;
   }

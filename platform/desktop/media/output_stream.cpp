@@ -8,14 +8,14 @@
 namespace desktop {
 
 namespace {
-// Decoded audio the stream takes before a push waits: with the sink's buffer
-// and the buffers on their way, what sounds after a track has been decoded
-// to its end stays under 200 ms (the end is told that much early).
-constexpr GstClockTime kQueued = 30 * GST_MSECOND;
-// The sink's own buffer, in periods of kSinkPeriodUs: short enough for that
-// bound, deep enough not to run dry on a busy machine.
-constexpr gint64 kSinkBufferUs = 120000;
-constexpr gint64 kSinkPeriodUs = 20000;
+// Decoded audio the stream takes before a push waits: a buffer or two of the
+// decoders' on top of the sink's own.
+constexpr GstClockTime kQueued = 250 * GST_MSECOND;
+// Fewer wake-ups while playing: a deeper sink buffer than the defaults (200 ms
+// in 10 ms periods). A pause still answers at once, and a change of track
+// stops the stream, so what it holds is never heard late.
+constexpr gint64 kSinkBufferUs = 400000;
+constexpr gint64 kSinkPeriodUs = 40000;
 
 void tuneSink(GstBin*, GstElement* element, gpointer) {
   GObjectClass* cls = G_OBJECT_GET_CLASS(element);
@@ -46,7 +46,7 @@ bool carries(GstCaps* current, GstCaps* next) {
 }
 }  // namespace
 
-std::shared_ptr<OutputStream> OutputStream::make() {
+std::shared_ptr<OutputStream> OutputStream::make(std::function<void()> drained) {
   ensureGstreamer();
   ElementRef sink = adoptElement(makeAudioSink());
   ElementRef source = makeElement("appsrc"), convert = makeElement("audioconvert"),
@@ -66,6 +66,12 @@ std::shared_ptr<OutputStream> OutputStream::make() {
   tuneSinks(pipeline.get());
 
   std::shared_ptr<OutputStream> s(new OutputStream());
+  s->drained_ = std::move(drained);
+  GstAppSrcCallbacks callbacks{};
+  callbacks.need_data = [](GstAppSrc*, guint, gpointer self) {
+    static_cast<OutputStream*>(self)->drained_();
+  };
+  gst_app_src_set_callbacks(GST_APP_SRC(source.get()), &callbacks, s.get(), nullptr);
   s->source_ = source.get();
   s->hold_ = hold.get();
   s->pipeline_.adopt(std::move(pipeline));
@@ -144,6 +150,17 @@ GstClockTime OutputStream::runningTime() const {
   // Before the sink has its first buffer the base time is not set yet.
   if (state != GST_STATE_PLAYING) return GST_CLOCK_TIME_NONE;
   return gst_element_get_current_running_time(pipeline_.get());
+}
+
+GstClockTime OutputStream::position() const {
+  gint64 at = 0;
+  if (gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &at) && at >= 0)
+    return static_cast<GstClockTime>(at);
+  // A sink that writes bytes (a recording) knows no time: what it has taken
+  // from the stream is all it has played.
+  guint64 queued = 0;
+  g_object_get(source_, "current-level-time", &queued, nullptr);
+  return end_ > queued ? end_ - queued : 0;
 }
 
 void OutputStream::endAndWait(std::chrono::milliseconds limit) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,8 +18,9 @@ namespace desktop {
 class OutputStream {
  public:
   // Null when no sink can be made or it refuses to start. Shared: a push that
-  // waits keeps the stream alive while another thread stops it.
-  static std::shared_ptr<OutputStream> make();
+  // waits keeps the stream alive while another thread stops it. `drained`
+  // runs on the stream's thread each time the sink has taken all it was given.
+  static std::shared_ptr<OutputStream> make(std::function<void()> drained);
   ~OutputStream();
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
@@ -37,8 +39,11 @@ class OutputStream {
   void pause();
   bool paused() const { return paused_; }
   bool failed() const;
-  // The running time being played now; none before the first sound or while paused.
+  // The running time now; none before the first sound or while paused. A
+  // buffer stamped before it comes too late to be heard in full.
   GstClockTime runningTime() const;
+  // How far the sink has played the timeline.
+  GstClockTime position() const;
 
   // Lets everything stamped sound to its end, or gives up at `limit`.
   void endAndWait(std::chrono::milliseconds limit);
@@ -51,6 +56,7 @@ class OutputStream {
   void holdFormatFor(GstCaps* next);
   static GstBusSyncReply onBus(GstBus*, GstMessage* message, gpointer self);
 
+  std::function<void()> drained_;
   OwnedPipeline pipeline_;
   GstElement* source_ = nullptr;  // owned by the pipeline
   GstElement* hold_ = nullptr;    // the format the sink keeps across a join

@@ -4,16 +4,12 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace desktop {
 
 namespace {
-// A fortieth of a second a buffer: what is read ahead sounds after the end is
-// told, so it stays small beside the output's own buffer.
-constexpr std::uint64_t kBuffersPerSecond = 40;
-constexpr std::uint64_t kMinFramesPerBuffer = 64;
+constexpr std::uint64_t kFramesPerBuffer = 4096;
 
 const char* formatName(WavLayout::Sample s) {
   switch (s) {
@@ -84,9 +80,7 @@ void PcmSource::needData(GstElement* src, unsigned, void* self) {
     gst_app_src_end_of_stream(GST_APP_SRC(src));
     return;
   }
-  std::uint64_t perBuffer =
-      std::max<std::uint64_t>(kMinFramesPerBuffer, l.rate / kBuffersPerSecond);
-  std::uint64_t frames = std::min(perBuffer, total - s->frame_);
+  std::uint64_t frames = std::min(kFramesPerBuffer, total - s->frame_);
   std::size_t bytes = static_cast<std::size_t>(frames * l.blockAlign);
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
   GstMapInfo map;

@@ -18,6 +18,11 @@ constexpr std::chrono::milliseconds kPlayOutSlack{5000};
 std::chrono::nanoseconds nanoseconds(GstClockTime t) {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(t));
 }
+
+void earliest(std::optional<std::chrono::steady_clock::time_point>& check,
+              std::chrono::steady_clock::time_point at) {
+  if (!check || at < *check) check = at;
+}
 }  // namespace
 
 SharedOutput::SharedOutput() : reaper_([this] { reap(); }) {}
@@ -28,8 +33,21 @@ SharedOutput::~SharedOutput() {
     std::lock_guard lock(mutex_);
     quitting_ = true;
   }
-  idleChanged_.notify_all();
+  wake_.notify_all();
   reaper_.join();
+}
+
+std::shared_ptr<OutputStream> SharedOutput::makeStream() {
+  return OutputStream::make([this] { drained(); });
+}
+
+// The sink has all the stream was given: an end due now is told at once
+// (a sink that runs ahead of the clock, as a recording does, is done).
+void SharedOutput::drained() {
+  std::lock_guard lock(mutex_);
+  if (std::any_of(feeds_.begin(), feeds_.end(),
+                  [](const Feed& f) { return f.ended && !f.toldEnd; }))
+    tellEnds();
 }
 
 SharedOutput::Feed* SharedOutput::find(Feeder feeder) {
@@ -58,6 +76,29 @@ void SharedOutput::applyPause() {
   if (!wanted && stream_->paused()) stream_->play();
 }
 
+// Tells the ends that are due; the others are looked at again when they will be.
+void SharedOutput::tellEnds() {
+  tellCheck_.reset();
+  const bool sounding = stream_ && !stream_->paused();
+  GstClockTime at = 0;  // before the sink has its first buffer, nothing has sounded
+  if (sounding) at = stream_->position();
+  for (Feed& f : feeds_) {
+    if (!f.ended || f.toldEnd) continue;
+    GstClockTime left = 0;
+    if (stream_ && f.fedInto == stream_.get()) {
+      if (!sounding) continue;  // paused: told once it sounds again
+      if (f.endsAt > at) left = f.endsAt - at;
+    }
+    if (left > kToldEarly) {
+      earliest(tellCheck_, Clock::now() + nanoseconds(left - kToldEarly));
+      continue;
+    }
+    f.toldEnd = true;
+    if (f.told) f.told();
+  }
+  if (tellCheck_) wake_.notify_all();
+}
+
 bool SharedOutput::ready() {
   std::shared_ptr<OutputStream> failed;
   bool ready;
@@ -65,7 +106,7 @@ bool SharedOutput::ready() {
     std::lock_guard lock(mutex_);
     if (stream_ && stream_->failed() && !decoding()) failed = std::move(stream_);
     if (!stream_) {
-      stream_ = OutputStream::make();
+      stream_ = makeStream();
       idleSeen_ = GST_CLOCK_TIME_NONE;
       watchIdle();
     }
@@ -75,16 +116,16 @@ bool SharedOutput::ready() {
   return ready;
 }
 
-SharedOutput::Feeder SharedOutput::start() {
+SharedOutput::Feeder SharedOutput::start(Told told) {
   std::shared_ptr<OutputStream> retired;
   Feeder id = 0;
   {
     std::lock_guard lock(mutex_);
     if (stream_ && (stream_->failed() || (!decoding() && dry()))) retired = std::move(stream_);
-    if (!stream_) stream_ = OutputStream::make();
+    if (!stream_) stream_ = makeStream();
     if (stream_) {
       id = ++last_;
-      feeds_.push_back({id});
+      feeds_.push_back({id, std::move(told)});
       applyPause();
       idleCheck_.reset();
       idleSeen_ = GST_CLOCK_TIME_NONE;
@@ -108,6 +149,7 @@ SharedOutput::Fed SharedOutput::feed(Feeder feeder, GstBuffer* decoded, GstCaps*
   if (!stream || stream->failed()) return Fed::Failed;
   f->fedInto = stream.get();
   GstBuffer* stamped = stream->stamp(buffer.release(), caps);
+  f->endsAt = stream->end();
   lock.unlock();
   if (stream->push(stamped, caps)) return Fed::Taken;
   return stream->failed() ? Fed::Failed : Fed::Dropped;
@@ -117,6 +159,16 @@ void SharedOutput::finish(Feeder feeder) {
   {
     std::lock_guard lock(mutex_);
     if (Feed* f = find(feeder)) f->ended = true;
+    tellEnds();
+    watchIdle();
+  }
+  turn_.notify_all();
+}
+
+void SharedOutput::fail(Feeder feeder) {
+  {
+    std::lock_guard lock(mutex_);
+    if (Feed* f = find(feeder)) f->ended = f->toldEnd = true;
     watchIdle();
   }
   turn_.notify_all();
@@ -132,6 +184,7 @@ void SharedOutput::resume(Feeder feeder) {
   std::lock_guard lock(mutex_);
   if (Feed* f = find(feeder)) f->paused = false;
   applyPause();
+  tellEnds();
   watchIdle();
 }
 
@@ -142,9 +195,10 @@ void SharedOutput::drop(Feeder feeder) {
     auto it = std::find_if(feeds_.begin(), feeds_.end(),
                            [feeder](const Feed& f) { return f.id == feeder; });
     if (it == feeds_.end()) return;
-    if (!it->ended && stream_ && it->fedInto == stream_.get()) cut = std::move(stream_);
+    if (!it->toldEnd && stream_ && it->fedInto == stream_.get()) cut = std::move(stream_);
     feeds_.erase(it);
     applyPause();
+    tellEnds();
     watchIdle();
   }
   turn_.notify_all();
@@ -157,6 +211,7 @@ void SharedOutput::shutDown() {
     std::lock_guard lock(mutex_);
     cut = std::move(stream_);
     feeds_.clear();
+    tellCheck_.reset();
     idleCheck_.reset();
   }
   turn_.notify_all();
@@ -169,6 +224,7 @@ void SharedOutput::playOut() {
     std::lock_guard lock(mutex_);
     s = std::move(stream_);
     idleCheck_.reset();
+    tellEnds();
   }
   if (!s) return;
   auto length = std::chrono::duration_cast<std::chrono::milliseconds>(nanoseconds(s->end()));
@@ -180,14 +236,12 @@ void SharedOutput::playOut() {
 // With no feeder decoding, the stream is looked at again once what it holds
 // should have sounded, and closed if it has run dry by then.
 void SharedOutput::watchIdle() {
-  if (!stream_ || decoding() || stream_->paused()) {
-    idleCheck_.reset();
-    return;
-  }
+  idleCheck_.reset();
+  if (!stream_ || decoding() || stream_->paused()) return;
   GstClockTime now = stream_->runningTime(), end = stream_->end();
   GstClockTime left = GST_CLOCK_TIME_IS_VALID(now) && end > now ? end - now : 0;
   idleCheck_ = Clock::now() + nanoseconds(left) + kIdleGrace;
-  idleChanged_.notify_all();
+  wake_.notify_all();
 }
 
 std::shared_ptr<OutputStream> SharedOutput::retireIfIdle() {
@@ -203,25 +257,31 @@ std::shared_ptr<OutputStream> SharedOutput::retireIfIdle() {
     return nullptr;
   }
   idleSeen_ = GST_CLOCK_TIME_NONE;
-  return std::move(stream_);
+  std::shared_ptr<OutputStream> idle = std::move(stream_);
+  tellEnds();  // ends not told by now go with the stream
+  return idle;
 }
 
 void SharedOutput::reap() {
   std::unique_lock lock(mutex_);
   while (!quitting_) {
-    if (!idleCheck_) {
-      idleChanged_.wait(lock);
+    std::optional<Clock::time_point> due = tellCheck_;
+    if (idleCheck_) earliest(due, *idleCheck_);
+    if (!due) {
+      wake_.wait(lock);
       continue;
     }
-    Clock::time_point at = *idleCheck_;
-    if (idleChanged_.wait_until(lock, at) != std::cv_status::timeout) continue;
-    if (!idleCheck_ || *idleCheck_ != at) continue;
-    idleCheck_.reset();
-    if (std::shared_ptr<OutputStream> idle = retireIfIdle()) {
-      lock.unlock();
-      idle->stop();
-      idle.reset();
-      lock.lock();
+    if (wake_.wait_until(lock, *due) != std::cv_status::timeout) continue;
+    const Clock::time_point now = Clock::now();
+    if (tellCheck_ && *tellCheck_ <= now) tellEnds();
+    if (idleCheck_ && *idleCheck_ <= now) {
+      idleCheck_.reset();
+      if (std::shared_ptr<OutputStream> idle = retireIfIdle()) {
+        lock.unlock();
+        idle->stop();
+        idle.reset();
+        lock.lock();
+      }
     }
   }
 }
