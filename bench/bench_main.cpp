@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     for (const auto& f : bench::playingMemoryAndCpu(env)) print(f);
   if (wanted("lengths"))
     for (const auto& f : bench::lengthsPerSecond(env)) print(f);
-  if (wanted("track")) print(bench::trackChange(env));
+  if (wanted("track"))
+    for (const auto& f : bench::trackChange(env)) print(f);
   if (wanted("gap"))
     for (const auto& f : bench::gapBetweenTracks(env)) print(f);
   if (wanted("xembed")) print(bench::startToXEmbedIcon(env));

@@ -366,8 +366,9 @@ std::vector<Figure> lengthsPerSecond(const Environment& env) {
 // From the end notification of one track to the next track's play command
 // having returned (its open prerolled it): the silence the player adds between
 // two tracks on top of the output's own latency.
-Figure trackChange(const Environment& env) {
+std::vector<Figure> trackChange(const Environment& env) {
   Figure f{"track change: end notification -> next playing", "ms", {}, {}};
+  Figure early{"  end told before the track's sound ends", "ms", {}, {}};
   std::string folder = env.folder + "/lengths";  // the media made for the lengths
   fs::create_directories(folder);
   desktop_test::mediaCases(folder);
@@ -390,18 +391,32 @@ Figure trackChange(const Environment& env) {
     os.mciSendCommand(o.deviceId, platform::MCI_PLAY, platform::MCI_NOTIFY, &p);
     return o.deviceId;
   };
-  platform::DeviceId device = openAndPlay(folder + "/u8-mono-odd.wav");
-  for (int i = 0; i < env.runs; ++i) {
+  auto awaitEnd = [&] {
     platform::Message m;
     while (os.getMessage(m) > 0 && m.message != platform::MM_MCINOTIFY) {
     }
+  };
+  const std::string track = folder + "/u8-mono-odd.wav";
+  platform::DeviceId device = openAndPlay(track);
+  for (int i = 0; i < env.runs; ++i) {
+    awaitEnd();
     auto t = Clock::now();
     os.mciSendCommand(device, platform::MCI_CLOSE, 0, nullptr);
-    device = openAndPlay(folder + "/u8-mono-odd.wav");
+    device = openAndPlay(track);
     f.samples.push_back(msSince(t));
   }
+  awaitEnd();
   os.mciSendCommand(device, platform::MCI_CLOSE, 0, nullptr);
-  return f;
+  // The last track alone: from its end notification to its sound's end.
+  for (int i = 0; i < env.runs; ++i) {
+    device = openAndPlay(track);
+    awaitEnd();
+    auto t = Clock::now();
+    os.mciSendCommand(device, platform::MCI_CLOSE, 0, nullptr);
+    os.playOutSound();
+    early.samples.push_back(msSince(t));
+  }
+  return {f, early};
 }
 
 namespace {

@@ -36,7 +36,8 @@ Figure startToRegistration(const Environment& env);
 Figure idleMemory(const Environment& env);
 std::vector<Figure> playingMemoryAndCpu(const Environment& env);
 std::vector<Figure> lengthsPerSecond(const Environment& env);
-Figure trackChange(const Environment& env);
+// The end notification to the next track's play, and how early the end is told.
+std::vector<Figure> trackChange(const Environment& env);
 // Two tracks played one after the other through a private PulseAudio server:
 // the silence recorded between them, for WAV, for MP3, from MP3 to WAV of
 // another rate, and at a Next while the first plays.
