@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/desktop/media/gst_holders.h"
+
 namespace desktop {
 
 namespace {
@@ -58,6 +60,21 @@ GstElement* makeAudioSink() {
     return bin;
   }
   return gst_element_factory_make("autoaudiosink", nullptr);
+}
+
+void setUpEveryElement(GstElement* pipeline, void (*setUp)(GstElement*)) {
+  g_signal_connect(pipeline, "deep-element-added",
+                   G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer fn) {
+                     reinterpret_cast<void (*)(GstElement*)>(fn)(element);
+                   }),
+                   reinterpret_cast<gpointer>(setUp));
+  IteratorRef it(gst_bin_iterate_recurse(GST_BIN(pipeline)));
+  gst_iterator_foreach(
+      it.get(),
+      [](const GValue* item, gpointer fn) {
+        reinterpret_cast<void (*)(GstElement*)>(fn)(GST_ELEMENT(g_value_get_object(item)));
+      },
+      reinterpret_cast<gpointer>(setUp));
 }
 
 std::string findSoundFont() {

@@ -15,6 +15,10 @@ void ensureGstreamer();
 // default sink. Null when neither can be made.
 GstElement* makeAudioSink();
 
+// Runs `setUp` on every element of `pipeline`: those in it now and those its
+// bins make later (playbin and autoaudiosink make theirs as they go).
+void setUpEveryElement(GstElement* pipeline, void (*setUp)(GstElement*));
+
 // A General MIDI soundfont from the XDG data folders, "" when there is none.
 std::string findSoundFont();
 

@@ -61,20 +61,8 @@ void setUpElement(GstElement*, GstElement* element, gpointer) {
 // waits on its way to the output than the decoding itself.
 constexpr gint64 kDecodedChunkNs = 250000000;
 
-void setUpDecoder(GstBin*, GstElement* element, gpointer) {
+void setUpDecoder(GstElement* element) {
   if (GST_IS_AUDIO_DECODER(element)) g_object_set(element, "min-latency", kDecodedChunkNs, nullptr);
-}
-
-// The elements already in the pipeline; those added later come through
-// deep-element-added.
-void setUpDecoders(GstElement* pipeline) {
-  IteratorRef it(gst_bin_iterate_recurse(GST_BIN(pipeline)));
-  gst_iterator_foreach(
-      it.get(),
-      [](const GValue* item, gpointer) {
-        setUpDecoder(nullptr, GST_ELEMENT(g_value_get_object(item)), nullptr);
-      },
-      nullptr);
 }
 
 ElementRef fileSource(const std::string& path) {
@@ -283,8 +271,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     g_signal_connect(pipeline.get(), "element-setup", G_CALLBACK(setUpElement), nullptr);
   }
   if (!pipeline) return platform::MCIERR_CANNOT_LOAD_DRIVER;
-  g_signal_connect(pipeline.get(), "deep-element-added", G_CALLBACK(setUpDecoder), nullptr);
-  setUpDecoders(pipeline.get());
+  setUpEveryElement(pipeline.get(), &setUpDecoder);
   d->pipeline.adopt(std::move(pipeline));
   d->pipeline.handleBus(&Device::onBus, d.get());
 

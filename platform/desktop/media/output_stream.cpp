@@ -17,23 +17,11 @@ constexpr GstClockTime kQueued = 250 * GST_MSECOND;
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 40000;
 
-void tuneSink(GstBin*, GstElement* element, gpointer) {
+void tuneSink(GstElement* element) {
   GObjectClass* cls = G_OBJECT_GET_CLASS(element);
   if (g_object_class_find_property(cls, "buffer-time") &&
       g_object_class_find_property(cls, "latency-time"))
     g_object_set(element, "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs, nullptr);
-}
-
-// The elements already in the pipeline; those added later come through
-// deep-element-added.
-void tuneSinks(GstElement* pipeline) {
-  IteratorRef it(gst_bin_iterate_recurse(GST_BIN(pipeline)));
-  gst_iterator_foreach(
-      it.get(),
-      [](const GValue* item, gpointer) {
-        tuneSink(nullptr, GST_ELEMENT(g_value_get_object(item)), nullptr);
-      },
-      nullptr);
 }
 
 // True when the sink's format carries `next` without loss that matters: as
@@ -62,8 +50,7 @@ std::shared_ptr<OutputStream> OutputStream::make(std::function<void()> drained) 
   g_object_set(source.get(), "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_STREAM,
                "block", TRUE, "max-bytes", static_cast<guint64>(0), "max-time", kQueued,
                "emit-signals", FALSE, nullptr);
-  g_signal_connect(pipeline.get(), "deep-element-added", G_CALLBACK(tuneSink), nullptr);
-  tuneSinks(pipeline.get());
+  setUpEveryElement(pipeline.get(), &tuneSink);
 
   std::shared_ptr<OutputStream> s(new OutputStream());
   s->drained_ = std::move(drained);
