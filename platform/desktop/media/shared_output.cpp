@@ -80,11 +80,10 @@ void SharedOutput::applyPause() {
 void SharedOutput::tellEnds() {
   tellCheck_.reset();
   const bool sounding = stream_ && !stream_->paused();
-  GstClockTime at = 0;  // before the sink has its first buffer, nothing has sounded
-  if (sounding) at = stream_->position();
+  const GstClockTime at = sounding ? stream_->position() : 0;
   for (Feed& f : feeds_) {
     if (!f.ended || f.toldEnd) continue;
-    GstClockTime left = 0;
+    GstClockTime left = 0;  // a feeder whose stream is gone has nothing left to sound
     if (stream_ && f.fedInto == stream_.get()) {
       if (!sounding) continue;  // paused: told once it sounds again
       if (f.endsAt > at) left = f.endsAt - at;
