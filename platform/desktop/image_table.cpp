@@ -14,6 +14,7 @@ namespace desktop {
 
 namespace {
 constexpr int kDefaultIconSize = 32;
+constexpr std::size_t kRecentIcons = 4;  // the player shows three pictures
 
 // Named by its first bytes: without a format Qt loads every image plug-in to
 // ask which one reads it (the largest part of the icon's cost at start).
@@ -92,13 +93,20 @@ std::optional<QImage> ImageTable::image(std::uintptr_t handle) const {
 QIcon ImageTable::iconSet(std::uintptr_t handle) const {
   auto it = images_.find(handle);
   if (it == images_.end()) return {};
+  const Record& r = it->second;
+  bool renderings = r.type == platform::ImageType::Icon && !r.resourceName.empty();
+  const std::string& name = renderings ? r.resourceName : std::string();
+  for (const RecentIcon& recent : recentIcons_)
+    if (recent.resourceName == name && recent.source == r.source) return recent.icon;
   QIcon icon;
-  if (it->second.type == platform::ImageType::Icon && !it->second.resourceName.empty())
-    for (auto png : resourcePngs(it->second.resourceName)) {
+  if (renderings)
+    for (auto png : resourcePngs(r.resourceName)) {
       QImage image = decode(png);
       if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
-  if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(it->second.source));
+  if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(r.source));
+  if (recentIcons_.size() == kRecentIcons) recentIcons_.pop_back();
+  recentIcons_.push_front({name, r.source, icon});
   return icon;
 }
 

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,15 @@ class ImageTable {
     bool shared = false;
     std::string resourceName;  // "" for a file
   };
+  // The icon sets handed out lately, by picture. The same picture gets the same
+  // QIcon again: Qt caches the scaled renderings of each QIcon it paints, and
+  // a new QIcon at every change of the tray icon filled that cache with copies.
+  struct RecentIcon {
+    std::string resourceName;
+    QImage source;
+    QIcon icon;
+  };
+  mutable std::deque<RecentIcon> recentIcons_;
   std::map<std::uintptr_t, Record> images_;
   std::map<std::tuple<std::string, int, int, int>, std::uintptr_t> shared_;
   std::uintptr_t next_ = 0x30000;

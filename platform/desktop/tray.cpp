@@ -125,6 +125,7 @@ bool Tray::remove(const platform::TrayIconData& data) {
   icon_ = nullptr;
   found_ = false;       // the next add looks again
   exported_ = nullptr;  // went with the icon's menu registration
+  exportedSubmenus_.clear();
   window_ = platform::Window{};
   return true;
 }
@@ -157,18 +158,27 @@ void Tray::mirrorMenu() {
     exported_ = new QMenu();
     icon_->setContextMenu(exported_);
   }
-  for (QMenu* sub : exported_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
   exported_->clear();
-  if (QMenu* source = menus_.newestRootPopup()) copyInto(exported_, source);
+  for (QMenu* sub : exportedSubmenus_) sub->clear();
+  std::size_t submenus = 0;
+  if (QMenu* source = menus_.newestRootPopup()) copyInto(exported_, source, submenus);
 }
 
-void Tray::copyInto(QMenu* target, QMenu* source) {
+// Submenus are refilled, never replaced: Qt gives every new submenu of an
+// exported menu a D-Bus menu of its own and never frees it.
+QMenu* Tray::exportedSubmenu(std::size_t index) {
+  while (exportedSubmenus_.size() <= index) exportedSubmenus_.push_back(new QMenu(exported_));
+  return exportedSubmenus_[index];
+}
+
+void Tray::copyInto(QMenu* target, QMenu* source, std::size_t& submenus) {
   for (QAction* a : source->actions()) {
     if (a->isSeparator()) {
       target->addSeparator();
     } else if (QMenu* sub = a->menu()) {
-      QMenu* copy = new QMenu(exportedMenuText(a->text()), exported_);
-      copyInto(copy, sub);
+      QMenu* copy = exportedSubmenu(submenus++);
+      copy->setTitle(exportedMenuText(a->text()));
+      copyInto(copy, sub, submenus);
       target->addMenu(copy)->setIcon(a->icon());
     } else {
       QAction* copy = target->addAction(a->icon(), exportedMenuText(a->text()));

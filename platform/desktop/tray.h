@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -40,7 +41,8 @@ class Tray {
   void mouse(std::uint32_t down, std::uint32_t up);
   void offerMenu();
   void mirrorMenu();
-  void copyInto(QMenu* target, QMenu* source);
+  void copyInto(QMenu* target, QMenu* source, std::size_t& submenus);
+  QMenu* exportedSubmenu(std::size_t index);
 
   Poster post_;
   MenuTable& menus_;
@@ -54,6 +56,7 @@ class Tray {
   // of the program's current tray menu. Qt's exported menu must never change
   // identity or lose its QMenu while registered.
   QMenu* exported_ = nullptr;
+  std::vector<QMenu*> exportedSubmenus_;  // children of exported_, in the order of the copy
   bool mirrorPending_ = false;
   int waitMs_ = 10000;
 };

@@ -9,15 +9,11 @@
 #include <QObject>
 #include <QUrl>
 
+#include "tests/desktop/mpris_client.h"
 #include "tests/desktop/player_fixture.h"
 
 namespace desktop_test {
 namespace {
-
-const QString kName = QStringLiteral("org.mpris.MediaPlayer2.sonvel");
-const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // Every PropertiesChanged of the player, in the order they came.
 class ChangeLog : public QObject {
@@ -28,49 +24,26 @@ class ChangeLog : public QObject {
 
  public slots:
   void changed(const QString& interface, const QVariantMap& values, const QStringList&) {
-    if (interface == kPlayer) changes.push_back(values);
+    if (interface == kMprisPlayer) changes.push_back(values);
   }
 };
 
-QVariantMap asMap(const QVariant& v) {
-  return v.canConvert<QDBusArgument>() ? qdbus_cast<QVariantMap>(v.value<QDBusArgument>())
-                                       : v.toMap();
-}
-
-class MediaPlayerTest : public PlayerTest {
+class MediaPlayerTest : public PlayerTest, public MprisClient {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
     if (IsSkipped()) return;
-    QDBusConnection::sessionBus().connect(QString(), kPath, kProperties,
+    QDBusConnection::sessionBus().connect(QString(), kMprisPath, kDBusProperties,
                                           QStringLiteral("PropertiesChanged"), &log,
                                           SLOT(changed(QString, QVariantMap, QStringList)));
   }
   void TearDown() override {
-    QDBusConnection::sessionBus().disconnect(QString(), kPath, kProperties,
+    QDBusConnection::sessionBus().disconnect(QString(), kMprisPath, kDBusProperties,
                                              QStringLiteral("PropertiesChanged"), &log,
                                              SLOT(changed(QString, QVariantMap, QStringList)));
     PlayerTest::TearDown();
   }
 
-  QDBusMessage call(const QString& interface, const QString& method, const QVariantList& args) {
-    QDBusMessage m = QDBusMessage::createMethodCall(kName, kPath, interface, method);
-    m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
-  }
-  bool command(const char* method) {
-    return call(kPlayer, QString::fromLatin1(method), {}).type() == QDBusMessage::ReplyMessage;
-  }
-  QVariant property(const QString& interface, const char* name) {
-    QDBusMessage r =
-        call(kProperties, QStringLiteral("Get"), {interface, QString::fromLatin1(name)});
-    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return {};
-    return r.arguments().first().value<QDBusVariant>().variant();
-  }
-  QString status() { return property(kPlayer, "PlaybackStatus").toString(); }
-  QString title() {
-    return asMap(property(kPlayer, "Metadata")).value(QStringLiteral("xesam:title")).toString();
-  }
   bool waitForName() {
     return host->waitFor([&] { return !status().isEmpty(); });
   }
@@ -98,7 +71,7 @@ TEST_F(MediaPlayerTest, DescribesItselfAndTheTrack) {
   ASSERT_TRUE(waitForItem());
   ASSERT_TRUE(waitForName());
   const QString root = QStringLiteral("org.mpris.MediaPlayer2");
-  QDBusMessage all = call(kProperties, QStringLiteral("GetAll"), {root});
+  QDBusMessage all = call(kDBusProperties, QStringLiteral("GetAll"), {root});
   ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
   QVariantMap r = asMap(all.arguments().first());
   EXPECT_EQ(r.value("Identity").toString(), "Sonvel");
@@ -108,7 +81,7 @@ TEST_F(MediaPlayerTest, DescribesItselfAndTheTrack) {
   EXPECT_EQ(r.value("SupportedUriSchemes").toStringList(), QStringList{"file"});
   EXPECT_TRUE(r.value("SupportedMimeTypes").toStringList().contains("audio/mpeg"));
 
-  QVariantMap m = asMap(property(kPlayer, "Metadata"));
+  QVariantMap m = asMap(property(kMprisPlayer, "Metadata"));
   EXPECT_EQ(m.value("xesam:title").toString(), "first song");
   EXPECT_EQ(m.value("xesam:url").toString(),
             QUrl::fromLocalFile(QString::fromStdString(a)).toString());
@@ -116,8 +89,8 @@ TEST_F(MediaPlayerTest, DescribesItselfAndTheTrack) {
   EXPECT_TRUE(
       m.value("mpris:trackid").value<QDBusObjectPath>().path().startsWith("/org/sonvel/track/"));
   EXPECT_EQ(status(), "Playing");
-  EXPECT_TRUE(property(kPlayer, "CanPause").toBool());
-  EXPECT_TRUE(property(kPlayer, "CanPlay").toBool());
+  EXPECT_TRUE(property(kMprisPlayer, "CanPause").toBool());
+  EXPECT_TRUE(property(kMprisPlayer, "CanPlay").toBool());
 
   if (haveTool("playerctl")) {
     EXPECT_NE(output("playerctl -l").find("sonvel"), std::string::npos);
@@ -163,7 +136,7 @@ TEST_F(MediaPlayerTest, PlayPauseNextAndPreviousDriveThePlayer) {
   // Stop is the end of the list; Play starts the current track again.
   ASSERT_TRUE(command("Stop"));
   ASSERT_TRUE(host->waitFor([&] { return status() == "Stopped"; }));
-  EXPECT_FALSE(property(kPlayer, "CanGoNext").toBool());
+  EXPECT_FALSE(property(kMprisPlayer, "CanGoNext").toBool());
   ASSERT_TRUE(command("Play"));
   ASSERT_TRUE(host->waitFor([&] { return status() == "Playing"; }));
   EXPECT_EQ(title(), "first");
@@ -181,12 +154,12 @@ TEST_F(MediaPlayerTest, PlayPauseNextAndPreviousDriveThePlayer) {
 // Another program holds the name: this instance takes one of its own.
 TEST_F(MediaPlayerTest, TakesAnInstanceNameWhenTheNameIsTaken) {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  ASSERT_TRUE(bus.registerService(kName));
+  ASSERT_TRUE(bus.registerService(kMprisName));
   QProcess& p = startPlayer({tone("second_player.wav", 440)});
-  const QString own = kName + QStringLiteral(".instance%1").arg(p.processId());
+  const QString own = kMprisName + QStringLiteral(".instance%1").arg(p.processId());
   ASSERT_TRUE(waitForItem());
   EXPECT_TRUE(host->waitFor([&] { return bus.interface()->isServiceRegistered(own).value(); }));
-  bus.unregisterService(kName);
+  bus.unregisterService(kMprisName);
   EXPECT_EQ(exitThroughMenu(p), 0);
 }
 

@@ -226,13 +226,10 @@ TEST_F(PlayerTest, FilesChosenInTheDialogJoinThePlaylist) {
 // error, and ends rather than run where nobody can reach it.
 TEST_F(PlayerTest, WithoutANotificationAreaItSaysSoAndEnds) {
   if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool answers the box";
-  host.reset();
-  QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-  QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+  withoutStatusNotifierHost();
   QProcess& p = startPlayer({tone("unheard.wav", 440)});
   p.setProcessChannelMode(QProcess::SeparateChannels);
   std::string xdo = "DISPLAY=" + session->display() + " xdotool ";
-  SniHost waiter(QDBusConnection::sessionBus());  // only its waiting is used
   ASSERT_TRUE(waiter.waitFor([&] {
     return run(xdo + "search --onlyvisible --class sonvel windowfocus") && run(xdo + "key Return");
   }));
@@ -353,53 +350,17 @@ class XEmbedTest : public PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     if (IsSkipped()) return;
-    for (const char* tool : {"tint2", "xprop", "xdotool"})
-      if (!haveTool(tool)) GTEST_SKIP() << tool << " is needed for the XEmbed tray";
-    host.reset();  // no StatusNotifierItem host: Qt takes the XEmbed road
-    QDBusConnection::sessionBus().unregisterService(
-        QStringLiteral("org.kde.StatusNotifierWatcher"));
-    QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
-    // tint2 starts only on a root window that tells desktops and work area.
-    std::string xprop = "DISPLAY=" + session->display() + " xprop -root -f ";
-    run(xprop + "_NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
-    run(xprop + "_NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0");
-    run(xprop + "_NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1024, 768'");
-    std::ofstream(folder / "tint2rc") << "panel_items = S\npanel_size = 100% 30\n"
-                                         "panel_position = bottom center horizontal\n"
-                                         "systray_icon_size = 24\n";
-    tray = std::make_unique<QProcess>();
-    endWithParent(*tray);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(session->display()));
-    tray->setProcessEnvironment(env);
-    tray->start("tint2", {"-c", QString::fromStdString((folder / "tint2rc").string())});
-    ASSERT_TRUE(tray->waitForStarted(5000));
+    std::string problem = useXEmbedTray();
+    if (!problem.empty()) GTEST_SKIP() << problem;
   }
-  void TearDown() override {
-    PlayerTest::TearDown();
-    if (tray) {
-      tray->kill();  // by its own process id
-      tray->waitForFinished(3000);
-    }
-  }
-  int visibleWindows() {
-    std::string count = "DISPLAY=" + session->display() +
-                        " xdotool search --onlyvisible --class sonvel 2>/dev/null | wc -l";
-    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(count.c_str(), "r"), &::pclose);
-    int n = -1;
-    if (out && std::fscanf(out.get(), "%d", &n) != 1) n = -1;
-    return n;
-  }
+  int visibleWindows() { return tray->visibleWindows(); }
   bool xdo(const std::string& args) {
     return run("export DISPLAY=" + session->display() + "; xdotool " + args);
   }
-  std::unique_ptr<QProcess> tray;
-  SniHost waiter{QDBusConnection::sessionBus()};  // only its waiting is used
 };
 
 TEST_F(XEmbedTest, RightClickShowsTheMenuOnceAndLeftClickPlays) {
   auto a = tone("tray.wav", 440, 1.0);
-  trayWaitMs = "40000";  // tint2 takes about 15 s to start here
   QProcess& p = startPlayer({a});
   ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() == 1; }, 60000));  // the icon
   // The icon's window, named once: later the About box is a window of the program too.

@@ -21,6 +21,7 @@
 #include "tests/desktop/desktop_session.h"
 #include "tests/desktop/media_files.h"
 #include "tests/desktop/sni_host.h"
+#include "tests/desktop/xembed_tray.h"
 
 namespace desktop_test {
 
@@ -52,6 +53,7 @@ class PlayerTest : public ::testing::Test {
         p->kill();  // by its own process id
         p->waitForFinished(3000);
       }
+    tray.reset();
     host.reset();
     if (!HasFailure()) fs::remove_all(folder);
     QDBusConnection::sessionBus().unregisterService(
@@ -68,6 +70,26 @@ class PlayerTest : public ::testing::Test {
     program = where / "sonvel";
   }
 
+  // No watcher on the bus: Qt looks for an XEmbed tray.
+  void withoutStatusNotifierHost() {
+    host.reset();
+    QDBusConnection::sessionBus().unregisterService(
+        QStringLiteral("org.kde.StatusNotifierWatcher"));
+    QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+  }
+
+  // An XEmbed tray instead of the StatusNotifierItem host. Empty when it runs,
+  // else why not.
+  std::string useXEmbedTray() {
+    std::string missing = XEmbedTray::missingTool();
+    if (!missing.empty()) return missing + " is needed for the XEmbed tray";
+    withoutStatusNotifierHost();
+    tray = std::make_unique<XEmbedTray>(session->display(), folder);
+    if (!tray->started()) return "tint2 did not start";
+    trayWaitMs = "40000";  // tint2 takes about 15 s to take the tray here
+    return {};
+  }
+
   std::string tone(const std::string& name, double hz, double seconds = 1.0) {
     std::string path = (folder / name).string();
     EXPECT_TRUE(run("sox -n -r 22050 -c 1 -b 16 '" + path + "' synth " + std::to_string(seconds) +
@@ -82,8 +104,6 @@ class PlayerTest : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!extraPath.empty())
       env.insert("PATH", QString::fromStdString(extraPath) + ":" + env.value("PATH"));
-    for (const auto& [name, value] : extraEnv)
-      env.insert(QString::fromStdString(name), QString::fromStdString(value));
     env.insert("DISPLAY", QString::fromStdString(session->display()));
     env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(session->busAddress()));
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -96,6 +116,8 @@ class PlayerTest : public ::testing::Test {
                                       (realTime ? " ! identity sync=true" : "") +
                                       " ! filesink buffer-mode=unbuffered append=true location=\"" +
                                       (folder / "sound.raw").string() + "\""));
+    for (const auto& [name, value] : extraEnv)
+      env.insert(QString::fromStdString(name), QString::fromStdString(value));
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(QString::fromStdString(folder.string()));
     p->setProcessChannelMode(captureErrors ? QProcess::ForwardedOutputChannel
@@ -177,8 +199,10 @@ class PlayerTest : public ::testing::Test {
   std::string trayWaitMs = "3000";
   bool captureErrors = false;  // the player's stderr is kept for the test to read
   std::string extraPath;       // a folder searched first for programs the player starts
-  std::vector<std::pair<std::string, std::string>> extraEnv;
+  std::vector<std::pair<std::string, std::string>> extraEnv;  // set last: it may replace the sink
   std::unique_ptr<SniHost> host;
+  std::unique_ptr<XEmbedTray> tray;               // when the test asked for one
+  SniHost waiter{QDBusConnection::sessionBus()};  // only its waiting is used
   std::vector<std::unique_ptr<QProcess>> players;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/desktop/media/gst_setup.h"
 #include "platform/desktop/media/midi_length.h"
 #include "platform/desktop/media/mp3_length.h"
+#include "platform/desktop/media/mpg123_clipping.h"
 #include "platform/desktop/media/pcm_source.h"
 #include "platform/desktop/media/wav_header.h"
 
@@ -256,6 +257,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     // decoder leaves them out, so an album encoded in parts joins up again.
     ElementRef src = fileSource(path), parse = makeElement("mpegaudioparse"),
                decode = makeElement("mpg123audiodec");
+    dropWhollyClippedFrames(decode.get());
     pipeline = pipelineOf({src.get(), parse.get(), decode.get(), sink.get()});
   } else if (midi) {
     ElementRef src = midiSource(*midi), parse = makeElement("midiparse"),
