@@ -151,7 +151,7 @@ bool SimPlatform::getOpenFileName(platform::OpenFileRequest& request) {
     record.files = files;
     if (!(request.flags & platform::OFN_NOCHANGEDIR)) setCurrentFolder(folderOf(files.front()));
   }
-  s.dialogs.push_back(record);
+  s.dialogs.push(record);
   s.record(record);
   return record.accepted;
 }
@@ -169,7 +169,7 @@ int SimPlatform::messageBox(Window owner, const std::string& text, const std::st
     const std::size_t defaultButton = (style >> 8) & 0xF;
     answer = buttons[defaultButton < buttons.size() ? defaultButton : 0];
   }
-  s.boxes.push_back(MessageBoxRecord{s.current->id, owner, text, title, style, answer});
+  s.boxes.push(MessageBoxRecord{s.current->id, owner, text, title, style, answer});
   s.record(s.boxes.back());
   return answer;
 }
@@ -178,7 +178,7 @@ bool SimPlatform::shellAbout(Window owner, const std::string& appText, const std
                              Icon icon) {
   State& s = *state_;
   Shown shown(s, ToFrontRecord::Kind::About, std::nullopt, takeHold(s.aboutsToHold));
-  s.abouts.push_back(AboutRecord{s.current->id, owner, appText, otherText, imageName(icon.value)});
+  s.abouts.push(AboutRecord{s.current->id, owner, appText, otherText, imageName(icon.value)});
   s.record(s.abouts.back());
   if (shown->held) {
     waitInModalLoop(*this, s, [&] { return shown->answered; });
@@ -204,7 +204,7 @@ std::intptr_t SimPlatform::shellExecute(Window owner, const std::optional<std::s
                                         const std::optional<std::string>& parameters,
                                         const std::optional<std::string>& folder, int show) {
   State& s = *state_;
-  s.launches.push_back(
+  s.launches.push(
       ShellExecuteRecord{s.current->id, owner, operation, file, parameters, folder, show});
   s.record(s.launches.back());
   return 42;
@@ -240,10 +240,10 @@ void SimPlatform::closeHeldAbout() {
   State& s = *state_;
   if (auto modal = innermostHeld(s, ToFrontRecord::Kind::About)) sim::answer(s, *modal);
 }
-std::vector<DialogRecord> SimPlatform::dialogs() const { return state_->dialogs; }
-std::vector<MessageBoxRecord> SimPlatform::messageBoxes() const { return state_->boxes; }
-std::vector<AboutRecord> SimPlatform::aboutBoxes() const { return state_->abouts; }
-std::vector<ShellExecuteRecord> SimPlatform::launches() const { return state_->launches; }
+std::vector<DialogRecord> SimPlatform::dialogs() const { return state_->dialogs.all(); }
+std::vector<MessageBoxRecord> SimPlatform::messageBoxes() const { return state_->boxes.all(); }
+std::vector<AboutRecord> SimPlatform::aboutBoxes() const { return state_->abouts.all(); }
+std::vector<ShellExecuteRecord> SimPlatform::launches() const { return state_->launches.all(); }
 std::optional<platform::PlayerStatus> SimPlatform::lastPlayerStatus() const {
   return state_->playerStatus;
 }

@@ -285,7 +285,7 @@ bool SimPlatform::trackPopupMenu(Menu m, std::uint32_t flags, int x, int y, Wind
   sendMessage(owner, platform::WM_UNINITMENUPOPUP, m.value, 0);
   sendMessage(owner, platform::WM_MENUSELECT, 0xFFFF0000u, 0);
 
-  s.trackings.push_back(std::move(record));
+  s.trackings.push(std::move(record));
   s.record(s.trackings.back());
   s.endMenuRequested = false;
   if (--s.trackingDepth == 0) {
@@ -318,7 +318,7 @@ void SimPlatform::scriptMenuChoice(MenuChoice choice) {
   state_->menuChoices.push_back(std::move(choice));
 }
 void SimPlatform::clearMenuChoices() { state_->menuChoices.clear(); }
-std::vector<MenuTracking> SimPlatform::trackings() const { return state_->trackings; }
+std::vector<MenuTracking> SimPlatform::trackings() const { return state_->trackings.all(); }
 void SimPlatform::clearTrackings() { state_->trackings.clear(); }
 bool SimPlatform::trackingMenu() const { return state_->trackingDepth > 0; }
 

@@ -290,7 +290,8 @@ class SimPlatform : public platform::Platform {
   std::optional<WindowView> window(Window w) const;
   std::vector<WindowView> windows(std::optional<ProcessId> process = {}) const;
   Window findWindow(const std::string& className, std::optional<ProcessId> process = {}) const;
-  // What each window procedure was given, in order (kept after the window is gone).
+  // What each window procedure was given, in order (kept after the window is
+  // gone): the newest 4096 messages of a window, for the newest 256 windows gone.
   std::vector<LoggedMessage> messageLog(Window w) const;
   void clearMessageLog(Window w);
   void clearMessageLogs();
@@ -304,7 +305,7 @@ class SimPlatform : public platform::Platform {
   std::optional<MenuView> menuTree(Menu m) const;
   void scriptMenuChoice(MenuChoice choice);
   void clearMenuChoices();
-  std::vector<MenuTracking> trackings() const;
+  std::vector<MenuTracking> trackings() const;  // the newest 64
   void clearTrackings();
   bool trackingMenu() const;  // a tracking call is running
 
@@ -367,6 +368,7 @@ class SimPlatform : public platform::Platform {
   // posted to the window the program named in its last status, as a backend
   // does it. Call settle() to let the program handle it. False without a window.
   bool mediaCommand(int appCommand);
+  // Records keep the newest 64 of each kind.
   void clearRecords();  // dialogs, boxes, launches, trackings
   // Called with each record as it is made (on the process's thread, while the host waits).
   void onRecord(std::function<void(const Recorded&)> observer);

@@ -23,6 +23,7 @@
 #include "platform/portable/profile.h"
 #include "platform/portable/session_end.h"
 #include "platform/sim/media_file.h"
+#include "platform/sim/recent_records.h"
 #include "platform/sim/sim_platform.h"
 
 namespace sim {
@@ -156,13 +157,15 @@ struct SimPlatform::State {
   // Windows, menus, images, tray.
   std::uintptr_t nextWindow = 0x10010;
   std::map<std::uintptr_t, WindowRec> windows;
-  std::map<std::uintptr_t, std::vector<LoggedMessage>> logs;
+  // What each window's procedure was given: the newest messages of each live
+  // window and of the windows gone last (handles grow, so the oldest comes first).
+  std::map<std::uintptr_t, RecentRecords<LoggedMessage, 4096>> logs;
   Window foreground;
   std::map<std::string, std::uint32_t> registeredMessages;  // lower-case name
   std::uintptr_t nextMenu = 0x20010;
   std::map<std::uintptr_t, MenuRec> menus;
   std::vector<MenuChoice> menuChoices;
-  std::vector<MenuTracking> trackings;
+  RecentRecords<MenuTracking, 64> trackings;
   int trackingDepth = 0;
   bool endMenuRequested = false;
   std::uintptr_t nextImage = 0x30010;
@@ -182,10 +185,10 @@ struct SimPlatform::State {
   int aboutsToHold = 0;
   std::vector<std::shared_ptr<OpenModal>> modals;  // innermost last
   std::deque<int> boxAnswers;
-  std::vector<DialogRecord> dialogs;
-  std::vector<MessageBoxRecord> boxes;
-  std::vector<AboutRecord> abouts;
-  std::vector<ShellExecuteRecord> launches;
+  RecentRecords<DialogRecord, 64> dialogs;
+  RecentRecords<MessageBoxRecord, 64> boxes;
+  RecentRecords<AboutRecord, 64> abouts;
+  RecentRecords<ShellExecuteRecord, 64> launches;
   std::optional<platform::PlayerStatus> playerStatus;
   std::function<void(const Recorded&)> onRecord;
   void record(const Recorded& r) {

@@ -54,13 +54,26 @@ void sendDestroy(SimPlatform& os, SimPlatform::State& s, Window w, std::vector<W
   for (Window child : directDependents(s, w, true)) sendDestroy(os, s, child, gone);
 }
 
+constexpr std::size_t kLoggedWindows = 256;
+
+void logMessage(SimPlatform::State& s, Window w, const LoggedMessage& m) {
+  auto [log, fresh] = s.logs.try_emplace(w.value);
+  log->second.push(m);
+  if (!fresh || s.logs.size() <= kLoggedWindows) return;
+  for (auto it = s.logs.begin(); it != s.logs.end(); ++it)
+    if (!s.windows.count(it->first)) {
+      s.logs.erase(it);
+      return;
+    }
+}
+
 }  // namespace
 
 platform::LResult callWindowProc(SimPlatform& os, SimPlatform::State& s, Window w,
                                  std::uint32_t message, WParam wp, LParam lp) {
   WindowRec* rec = s.window(w);
   if (!rec) return 0;
-  s.logs[w.value].push_back(LoggedMessage{message, wp, lp});
+  logMessage(s, w, LoggedMessage{message, wp, lp});
   const BuiltinClass builtin = rec->builtin;
   const platform::WindowProc proc = rec->proc;
   switch (builtin) {
@@ -469,7 +482,7 @@ Window SimPlatform::findWindow(const std::string& className,
 
 std::vector<LoggedMessage> SimPlatform::messageLog(Window w) const {
   auto it = state_->logs.find(w.value);
-  return it == state_->logs.end() ? std::vector<LoggedMessage>{} : it->second;
+  return it == state_->logs.end() ? std::vector<LoggedMessage>{} : it->second.all();
 }
 
 void SimPlatform::clearMessageLog(Window w) { state_->logs.erase(w.value); }

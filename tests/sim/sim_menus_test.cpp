@@ -1,7 +1,9 @@
 // Native menus as trees, and tracking a popup menu with a scripted choice.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/constants.h"
 #include "platform/sim/sim_platform.h"
@@ -192,6 +194,30 @@ TEST_F(Menus, AMenuBarGoesWithItsWindow) {
   EXPECT_EQ(sim.window(owner)->menuBar, bar);
   sim.destroyWindow(owner);
   EXPECT_FALSE(sim.menuTree(bar));
+}
+
+// A long script tracks a long menu thousands of times: the newest trackings and
+// messages are there to read, and the process's peak memory stays small.
+TEST_F(Menus, ALongRunKeepsItsNewestRecordsInFlatMemory) {
+  for (std::uint32_t id = 100; id < 200; ++id)
+    sim.appendMenu(sub, platform::MF_STRING, id,
+                   "A track with a label of some length " + std::to_string(id));
+  constexpr int kTrackings = 10000;
+  for (int i = 0; i < kTrackings; ++i) {
+    sim.scriptMenuChoice(MenuChoice::byId(199));
+    ASSERT_TRUE(sim.trackPopupMenu(root, 0, i, 0, owner));
+    queued();
+  }
+  const auto trackings = sim.trackings();
+  ASSERT_FALSE(trackings.empty());
+  EXPECT_EQ(trackings.back().x, kTrackings - 1);
+  EXPECT_EQ(trackings.back().chosen, 199u);
+  const auto log = sim.messageLog(owner);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().message, platform::WM_MENUSELECT);
+  rusage usage{};
+  ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak KiB";  // every tracking kept: about 450 MiB
 }
 
 }  // namespace
