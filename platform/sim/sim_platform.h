@@ -291,7 +291,8 @@ class SimPlatform : public platform::Platform {
   std::vector<WindowView> windows(std::optional<ProcessId> process = {}) const;
   Window findWindow(const std::string& className, std::optional<ProcessId> process = {}) const;
   // What each window procedure was given, in order (kept after the window is
-  // gone): the newest 4096 messages of a window, for the newest 256 windows gone.
+  // gone): the newest 4096 messages of a window; of 256 windows in all, the
+  // windows gone longest ago making room first.
   std::vector<LoggedMessage> messageLog(Window w) const;
   void clearMessageLog(Window w);
   void clearMessageLogs();
