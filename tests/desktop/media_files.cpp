@@ -16,7 +16,9 @@ bool run(const std::string& command) {
 bool haveTool(const std::string& tool) { return run("command -v " + tool); }
 
 std::string mediaFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: the exit handler is registered while the name is made, so
+  // it runs after the name's destructor would have (and found no name).
+  static const std::string& folder = *[] {
     auto f = std::filesystem::temp_directory_path() /
              ("sonvel-desktop-media-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
@@ -24,7 +26,7 @@ std::string mediaFolder() {
       std::error_code ec;
       std::filesystem::remove_all(mediaFolder(), ec);
     });
-    return f.string();
+    return new std::string(f.string());
   }();
   return folder;
 }
@@ -34,6 +36,13 @@ std::string sox(const std::string& folder, const std::string& out, const std::st
                 double seconds, double hz) {
   return "sox -n " + format + " '" + folder + "/" + out + "' synth " + std::to_string(seconds) +
          " sine " + std::to_string(hz) + " vol 0.5";
+}
+
+std::string cutToAThird(const std::string& folder, const std::string& from, const std::string& to) {
+  std::string source = "'" + folder + "/" + from + "'";
+  // In parentheses: run() sends the command's own output away.
+  return "(head -c $(( $(stat -c %s " + source + ") / 3 )) " + source + " > '" + folder + "/" + to +
+         "')";
 }
 }  // namespace
 
@@ -65,6 +74,17 @@ const std::vector<MediaCase>& mediaCases(const std::string& folder) {
       {{"vbr-bare.mp3", 2500, 880},
        sox(f, "vbr-src2.wav", "-r 44100 -c 1 -b 16", 2.5, 880) + " && lame --quiet -t -V 4 '" + f +
            "/vbr-src2.wav' '" + f + "/vbr-bare.mp3'"},
+      // At 22 kHz a frame holds 576 samples: the encoder delay covers the first.
+      {{"low-rate.mp3", 3000, 440},
+       sox(f, "low-src.wav", "-r 22050 -c 1 -b 16", 3.0, 440) + " && lame --quiet -b 64 '" + f +
+           "/low-src.wav' '" + f + "/low-rate.mp3'"},
+      // A third of a file whose header counts the whole (a third of its frames
+      // but for the header's own, less the encoder delay).
+      {{"cut-cbr.mp3", 640, 440}, cutToAThird(f, "cbr.mp3", "cut-cbr.mp3")},
+      // An ID3v2 tag header that claims 256 MB before the audio of cbr.mp3.
+      {{"lying-tag.mp3", 2000, 440},
+       "((printf 'ID3\\004\\000\\000\\177\\177\\177\\177'; cat '" + f + "/cbr.mp3') > '" + f +
+           "/lying-tag.mp3')"},
       {{"tone.wma", 1800, 440},
        sox(f, "wma-src.wav", "-r 44100 -c 2 -b 16", 1.8, 440) +
            " && ffmpeg -y -loglevel error -i '" + f + "/wma-src.wav' -c:a wmav2 -b:a 128k '" + f +

@@ -3,8 +3,10 @@
 #include "platform/desktop/media/media_length.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/desktop/media/midi_length.h"
@@ -38,6 +40,58 @@ TEST(MediaLength, WhatCannotBeOpenedMeasuresZero) {
     SCOPED_TRACE(name);
     EXPECT_EQ(desktop::mediaLengthMs(f + "/" + name), 0);
   }
+}
+
+// Files padded out with truncate (sparse: they cost no disk) are measured from
+// what they hold, with the process's peak memory far below their size; a file
+// too large to be a MIDI file is not read at all.
+TEST(MediaLength, PaddedFilesAreMeasuredFromWhatTheyHoldInLittleMemory) {
+  if (!haveTool("sox") || !haveTool("lame") || !haveTool("ffmpeg"))
+    GTEST_SKIP() << "sox, lame and ffmpeg make the test media";
+  namespace fs = std::filesystem;
+  const std::string f = mediaFolder();
+  mediaCases(f);
+  constexpr std::uint64_t k2GiB = 2ull << 30;
+  struct Case {
+    const char* name;
+    const char* from;  // the file padded out, none for a file of zeros
+    std::uint64_t size;
+    std::int64_t ms;
+  } cases[] = {
+      {"padded-cbr.mp3", "cbr.mp3", k2GiB, 2000},
+      {"padded-bare.mp3", "vbr-bare.mp3", k2GiB, 2500},
+      {"zeros.mp3", nullptr, k2GiB, 0},
+      {"padded.mid", "format0.mid", k2GiB, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = f + "/" + c.name;
+    if (c.from)
+      fs::copy_file(f + "/" + c.from, path, fs::copy_options::overwrite_existing);
+    else
+      std::ofstream{path};
+    fs::resize_file(path, c.size);
+    EXPECT_NEAR(static_cast<double>(desktop::mediaLengthMs(path)), static_cast<double>(c.ms),
+                kTolerance);
+    fs::remove(path);
+  }
+  rusage usage{};
+  ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "peak KiB";
+}
+
+TEST(MidiLength, AFileLargerThanAMidiFileIsRefused) {
+  namespace fs = std::filesystem;
+  const std::string path = mediaFolder() + "/padded.mid";
+  writeMidi(path, 0, 96, {{{0, noteOn(60)}, {192, noteOff(60)}}});
+  for (std::uint64_t size : {desktop::kMaxMidiFileBytes, desktop::kMaxMidiFileBytes + 1}) {
+    SCOPED_TRACE(size);
+    fs::resize_file(path, size);
+    std::optional<std::int64_t> expected;
+    if (size == desktop::kMaxMidiFileBytes) expected = 1000;
+    EXPECT_EQ(desktop::midiFileLengthMs(path), expected);
+  }
+  fs::remove(path);
 }
 
 TEST(MidiLength, TempoMapsAndDivisions) {

@@ -154,13 +154,18 @@ TEST_F(MediaPlayTest, OpenRefusesWhatTheDeviceTableOrTheDecoderRefuses) {
   std::ofstream(f + "/empty.wma");
   std::filesystem::copy_file(f + "/s16-stereo.wav", f + "/wave.xyz",
                              std::filesystem::copy_options::overwrite_existing);
+  // Too large to be a MIDI file (sparse: padded out with truncate).
+  std::filesystem::copy_file(f + "/format0.mid", f + "/huge.mid",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(f + "/huge.mid", 2ull << 30);
   struct Case {
     const char* name;
     std::uint32_t error;
   } cases[] = {{"wave.xyz", platform::MCIERR_EXTENSION_NOT_FOUND},
                {"missing.wav", platform::MCIERR_FILE_NOT_FOUND},
                {"noise.mp3", platform::MCIERR_INVALID_FILE},
-               {"empty.wma", platform::MCIERR_INVALID_FILE}};
+               {"empty.wma", platform::MCIERR_INVALID_FILE},
+               {"huge.mid", platform::MCIERR_INVALID_FILE}};
   ::setenv("SONVEL_AUDIO_SINK", "fakesink", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,7 +12,6 @@
 #include "platform/constants.h"
 #include "platform/desktop/media/decoded_audio.h"
 #include "platform/desktop/media/extensions.h"
-#include "platform/desktop/media/file_bytes.h"
 #include "platform/desktop/media/gst_holders.h"
 #include "platform/desktop/media/gst_setup.h"
 #include "platform/desktop/media/midi_length.h"
@@ -72,13 +71,18 @@ ElementRef fileSource(const std::string& path) {
   return src;
 }
 
-// The whole (re-timed) file in one buffer: MIDI files are small.
-ElementRef midiSource(const std::vector<std::uint8_t>& smf) {
+// The whole (re-timed) file in one buffer, which takes it over: MIDI files are small.
+ElementRef midiSource(std::vector<std::uint8_t> smf) {
   ElementRef src = makeElement("appsrc");
   if (!src) return nullptr;
   CapsRef caps(gst_caps_new_empty_simple("audio/midi"));
   g_object_set(src.get(), "caps", caps.get(), "format", GST_FORMAT_BYTES, nullptr);
-  gst_app_src_push_buffer(GST_APP_SRC(src.get()), gst_buffer_new_memdup(smf.data(), smf.size()));
+  auto* owned = new std::vector<std::uint8_t>(std::move(smf));
+  gst_app_src_push_buffer(
+      GST_APP_SRC(src.get()),
+      gst_buffer_new_wrapped_full(
+          GST_MEMORY_FLAG_READONLY, owned->data(), owned->size(), 0, owned->size(), owned,
+          [](gpointer bytes) { delete static_cast<std::vector<std::uint8_t>*>(bytes); }));
   gst_app_src_end_of_stream(GST_APP_SRC(src.get()));
   return src;
 }
@@ -240,7 +244,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
   d->output = &output_;
   std::optional<std::vector<std::uint8_t>> midi;
   if (kind == MediaKind::Midi) {
-    if (auto bytes = readFileBytes(path)) midi = constantTempoMidi(*bytes);
+    midi = constantTempoMidiFile(path);
     if (!midi) return platform::MCIERR_INVALID_FILE;
   }
   ElementRef sink = makeDecodedAudioSink(output_, d->feeder);
@@ -260,7 +264,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     dropWhollyClippedFrames(decode.get());
     pipeline = pipelineOf({src.get(), parse.get(), decode.get(), sink.get()});
   } else if (midi) {
-    ElementRef src = midiSource(*midi), parse = makeElement("midiparse"),
+    ElementRef src = midiSource(std::move(*midi)), parse = makeElement("midiparse"),
                fluid = makeElement("fluiddec");
     if (fluid) setUpSynthesizer(fluid.get());
     pipeline = pipelineOf({src.get(), parse.get(), fluid.get(), sink.get()});

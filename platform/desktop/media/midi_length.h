@@ -10,6 +10,10 @@
 
 namespace desktop {
 
+// Larger than any MIDI file is (a file that size is refused like any other
+// that cannot be played, and is not read).
+inline constexpr std::uint64_t kMaxMidiFileBytes = 64ull << 20;
+
 // Formats 0 and 1 play their tracks together: the length runs to the last event
 // of any track, with tempo changes from any track. Format 2 plays its tracks one
 // after another. A RIFF "RMID" file is read through its "data" chunk.
@@ -21,5 +25,6 @@ std::optional<std::int64_t> midiFileLengthMs(const std::string& path);
 // tempo it has seen, so a file with tempo changes plays at the wrong speed
 // through it; the re-timed file plays right.
 std::optional<std::vector<std::uint8_t>> constantTempoMidi(std::span<const std::uint8_t> bytes);
+std::optional<std::vector<std::uint8_t>> constantTempoMidiFile(const std::string& path);
 
 }  // namespace desktop

@@ -1,9 +1,6 @@
 #include "platform/desktop/media/mp3_length.h"
 
 #include <cstring>
-#include <vector>
-
-#include "platform/desktop/media/file_bytes.h"
 
 namespace desktop {
 
@@ -26,12 +23,17 @@ constexpr int kBitrates[2][3][15] = {
      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
 constexpr int kRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
 
-std::optional<Frame> frameAt(const std::uint8_t* p, std::size_t left) {
-  if (left < 4 || p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return std::nullopt;
-  int versionBits = (p[1] >> 3) & 3;
-  int layerBits = (p[1] >> 1) & 3;
-  int bitrateIndex = p[2] >> 4;
-  int rateIndex = (p[2] >> 2) & 3;
+// The first frame is looked for this far into the audio; frames stop once this
+// much follows the last one without another (a damaged middle is far shorter).
+constexpr std::uint64_t kSyncSearch = 1 << 20;
+
+std::optional<Frame> frameAt(ByteWindow& b, std::uint64_t pos) {
+  auto h = b.at(pos, 4);
+  if (h.size() < 4 || h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return std::nullopt;
+  int versionBits = (h[1] >> 3) & 3;
+  int layerBits = (h[1] >> 1) & 3;
+  int bitrateIndex = h[2] >> 4;
+  int rateIndex = (h[2] >> 2) & 3;
   if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 ||
       rateIndex == 3)
     return std::nullopt;
@@ -41,8 +43,8 @@ std::optional<Frame> frameAt(const std::uint8_t* p, std::size_t left) {
   int table = f.version == 1 ? 0 : 1;
   int bitrate = kBitrates[table][f.layer - 1][bitrateIndex] * 1000;
   f.rate = kRates[f.version == 1 ? 0 : f.version == 2 ? 1 : 2][rateIndex];
-  int padding = (p[2] >> 1) & 1;
-  f.mono = ((p[3] >> 6) & 3) == 3;
+  int padding = (h[2] >> 1) & 1;
+  f.mono = ((h[3] >> 6) & 3) == 3;
   if (f.layer == 1) {
     f.samples = 384;
     f.size = static_cast<std::size_t>((12 * bitrate / f.rate + padding) * 4);
@@ -58,12 +60,13 @@ std::optional<Frame> frameAt(const std::uint8_t* p, std::size_t left) {
 }
 
 // A frame that a second frame follows: a stray sync pattern in a tag is not one.
-std::optional<Frame> confirmedFrameAt(const std::uint8_t* p, std::size_t left) {
-  auto f = frameAt(p, left);
+std::optional<Frame> confirmedFrameAt(ByteWindow& b, std::uint64_t pos) {
+  auto f = frameAt(b, pos);
   if (!f) return std::nullopt;
+  std::uint64_t left = b.size() - pos;
   if (f->size == left) return f;
   if (f->size > left) return std::nullopt;
-  auto next = frameAt(p + f->size, left - f->size);
+  auto next = frameAt(b, pos + f->size);
   if (!next || next->rate != f->rate || next->layer != f->layer) return std::nullopt;
   return f;
 }
@@ -72,75 +75,110 @@ std::uint32_t be32(const std::uint8_t* p) {
   return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
 
-std::size_t skipId3v2(std::span<const std::uint8_t> b) {
-  std::size_t pos = 0;
-  while (pos + 10 <= b.size() && std::memcmp(b.data() + pos, "ID3", 3) == 0) {
-    const std::uint8_t* h = b.data() + pos;
-    std::size_t size = (static_cast<std::size_t>(h[6] & 0x7F) << 21) | ((h[7] & 0x7F) << 14) |
-                       ((h[8] & 0x7F) << 7) | (h[9] & 0x7F);
-    pos += 10 + size + ((h[5] & 0x10) ? 10 : 0);
+// Where the audio starts after the ID3v2 tags. A tag that claims more than the
+// file holds lies about its size: the audio is looked for right after its header.
+std::uint64_t skipId3v2(ByteWindow& b) {
+  std::uint64_t pos = 0;
+  for (;;) {
+    auto h = b.at(pos, 10);
+    if (h.size() < 10 || std::memcmp(h.data(), "ID3", 3) != 0) return pos;
+    std::uint64_t size = (static_cast<std::uint64_t>(h[6] & 0x7F) << 21) | ((h[7] & 0x7F) << 14) |
+                         ((h[8] & 0x7F) << 7) | (h[9] & 0x7F);
+    std::uint64_t next = pos + 10 + size + ((h[5] & 0x10) ? 10 : 0);
+    if (next > b.size()) return pos + 10;
+    pos = next;
   }
-  return pos;
 }
 
 double msOf(std::uint64_t samples, int rate) { return samples * 1000.0 / rate; }
-}  // namespace
 
-std::optional<std::int64_t> mp3LengthMs(std::span<const std::uint8_t> bytes) {
-  const std::uint8_t* p = bytes.data();
-  std::size_t n = bytes.size();
-  std::size_t pos = skipId3v2(bytes);
-  std::optional<Frame> first;
-  for (; pos + 4 <= n; ++pos)
-    if ((first = confirmedFrameAt(p + pos, n - pos))) break;
-  if (!first) return std::nullopt;
+// What a header of contents says: the frames of the stream, its bytes when it
+// tells them (from its own frame on), and the LAME delay and padding.
+struct Contents {
+  std::uint64_t frames = 0;
+  std::optional<std::uint64_t> bytes;
+  std::uint32_t delay = 0, padding = 0;
+};
 
+std::optional<Contents> contentsAt(ByteWindow& b, std::uint64_t pos, const Frame& first) {
+  auto head = b.at(pos, 256);
+  const std::uint8_t* p = head.data();
+  std::size_t n = head.size();
   // Xing/Info sits after the side information of the first frame.
-  std::size_t side = first->version == 1 ? (first->mono ? 17 : 32) : (first->mono ? 9 : 17);
-  std::size_t xing = pos + 4 + side;
-  if (first->layer == 3 && xing + 16 <= n &&
+  std::size_t side = first.version == 1 ? (first.mono ? 17 : 32) : (first.mono ? 9 : 17);
+  std::size_t xing = 4 + side;
+  if (first.layer == 3 && xing + 16 <= n &&
       (std::memcmp(p + xing, "Xing", 4) == 0 || std::memcmp(p + xing, "Info", 4) == 0)) {
     std::uint32_t flags = be32(p + xing + 4);
     if (flags & 1) {
-      std::uint64_t frames = be32(p + xing + 8);
-      std::uint64_t samples = frames * first->samples;
+      Contents c;
+      c.frames = be32(p + xing + 8);
+      std::size_t at = xing + 12;
+      if ((flags & 2) && at + 4 <= n) c.bytes = be32(p + at);
       std::size_t offset =
           xing + 8 + 4 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
       // The LAME extension holds the encoder delay and padding, which a
       // gapless decoder leaves out.
       if (offset + 24 <= n && std::memcmp(p + offset, "LAME", 4) == 0) {
         const std::uint8_t* d = p + offset + 21;
-        std::uint32_t delay = (d[0] << 4) | (d[1] >> 4);
-        std::uint32_t padding = ((d[1] & 0x0F) << 8) | d[2];
-        if (delay + padding < samples) samples -= delay + padding;
+        c.delay = (d[0] << 4) | (d[1] >> 4);
+        c.padding = ((d[1] & 0x0F) << 8) | d[2];
       }
-      return static_cast<std::int64_t>(msOf(samples, first->rate) + 0.5);
+      return c;
     }
   }
-  std::size_t vbri = pos + 4 + 32;
-  if (vbri + 18 <= n && std::memcmp(p + vbri, "VBRI", 4) == 0) {
-    std::uint64_t frames = be32(p + vbri + 14);
-    return static_cast<std::int64_t>(msOf(frames * first->samples, first->rate) + 0.5);
-  }
+  std::size_t vbri = 4 + 32;
+  if (vbri + 18 <= n && std::memcmp(p + vbri, "VBRI", 4) == 0)
+    return Contents{be32(p + vbri + 14), be32(p + vbri + 10), 0, 0};
+  return std::nullopt;
+}
 
-  // No table of contents: count the frames. Damage in between is skipped over
-  // to the next pair of frames; tags at the end stop nothing but add nothing.
-  std::uint64_t samples = 0;
+// Counts the frames from `pos`. Damage in between is skipped over to the next
+// pair of frames; tags at the end stop nothing but add nothing; a long stretch
+// without frames (a file padded out with zeros) ends the audio.
+std::uint64_t walkSamples(ByteWindow& b, std::uint64_t pos, const Frame& first) {
+  const std::uint64_t n = b.size();
+  std::uint64_t samples = 0, lastEnd = pos;
   while (pos + 4 <= n) {
-    auto f = frameAt(p + pos, n - pos);
-    if (f && f->rate == first->rate && f->size <= n - pos) {
+    auto f = frameAt(b, pos);
+    if (f && f->rate == first.rate && f->size <= n - pos) {
       samples += f->samples;
       pos += f->size;
+      lastEnd = pos;
       continue;
     }
     ++pos;
-    while (pos + 4 <= n && !confirmedFrameAt(p + pos, n - pos)) ++pos;
+    while (pos + 4 <= n && !confirmedFrameAt(b, pos)) {
+      if (pos - lastEnd > kSyncSearch) return samples;
+      ++pos;
+    }
   }
-  return static_cast<std::int64_t>(msOf(samples, first->rate) + 0.5);
+  return samples;
+}
+}  // namespace
+
+std::optional<std::int64_t> mp3LengthMs(ByteWindow& b) {
+  std::uint64_t start = skipId3v2(b);
+  std::uint64_t pos = start;
+  std::optional<Frame> first;
+  for (; pos + 4 <= b.size() && pos - start <= kSyncSearch; ++pos)
+    if ((first = confirmedFrameAt(b, pos))) break;
+  if (!first) return std::nullopt;
+
+  if (auto c = contentsAt(b, pos, *first)) {
+    // A file cut short holds less than its header counts: its frames tell.
+    bool whole = !c->bytes || b.size() - pos >= *c->bytes;
+    std::uint64_t samples =
+        whole ? c->frames * first->samples : walkSamples(b, pos + first->size, *first);
+    std::uint32_t leftOut = c->delay + (whole ? c->padding : 0);
+    if (leftOut < samples) samples -= leftOut;
+    return static_cast<std::int64_t>(msOf(samples, first->rate) + 0.5);
+  }
+  return static_cast<std::int64_t>(msOf(walkSamples(b, pos, *first), first->rate) + 0.5);
 }
 
 std::optional<std::int64_t> mp3FileLengthMs(const std::string& path) {
-  auto bytes = readFileBytes(path);
+  auto bytes = ByteWindow::open(path);
   if (!bytes) return std::nullopt;
   return mp3LengthMs(*bytes);
 }

@@ -1,5 +1,6 @@
 // The playing time of an MPEG audio file: from its Xing/Info (with the LAME
-// delay and padding) or VBRI header when it has one, else by walking its frames.
+// delay and padding) or VBRI header when it has one and the file holds all the
+// header counts, else by walking its frames.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,11 @@
 #include <span>
 #include <string>
 
+#include "platform/desktop/media/byte_window.h"
+
 namespace desktop {
 
-std::optional<std::int64_t> mp3LengthMs(std::span<const std::uint8_t> bytes);
+std::optional<std::int64_t> mp3LengthMs(ByteWindow& bytes);
 std::optional<std::int64_t> mp3FileLengthMs(const std::string& path);
 
 }  // namespace desktop
