@@ -1,6 +1,7 @@
 // Runs the desktop build's benchmarks in a private session (Xvfb, a D-Bus session
 // bus and a test StatusNotifierItem host) and prints each figure as a median.
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
   env.runs = envNumber("SONVEL_BENCH_RUNS", 5);
   env.cpuSeconds = envNumber("SONVEL_BENCH_CPU_SECONDS", 10);
   env.lengthFiles = envNumber("SONVEL_BENCH_FILES", 1000);
+  // At least the changes timed at the start and at the end.
+  env.trackChanges = std::max(200, envNumber("SONVEL_BENCH_CHANGES", 2000));
 
   // SONVEL_BENCH_ONLY=xembed (say) runs one group, for profiling it.
   const char* only = std::getenv("SONVEL_BENCH_ONLY");
@@ -69,7 +72,10 @@ int main(int argc, char** argv) {
     for (const auto& f : bench::trackChange(env)) print(f);
   if (wanted("gap"))
     for (const auto& f : bench::gapBetweenTracks(env)) print(f);
-  if (wanted("xembed")) print(bench::startToXEmbedIcon(env));
+  if (wanted("changes"))
+    for (const auto& f : bench::trackChangeMemory(env, "")) print(f);
+  if (wanted("xembed"))
+    for (const auto& f : bench::xembedFigures(env)) print(f);
   std::filesystem::remove_all(env.folder);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "bench/dock_watch.h"
+#include "bench/players.h"
 #include "bench/pulse_null_sink.h"
 #include "platform/constants.h"
 #include "platform/desktop/desktop_platform.h"
@@ -28,7 +29,6 @@
 #include "tests/desktop/sni_host.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace bench {
 
@@ -36,223 +36,6 @@ double median(std::vector<double> s) {
   if (s.empty()) return 0;
   std::sort(s.begin(), s.end());
   return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-}
-
-namespace {
-double msSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-desktop_test::SniHost& host() {
-  static desktop_test::SniHost* h = [] {
-    auto* made = new desktop_test::SniHost(QDBusConnection::sessionBus());
-    made->start();
-    return made;
-  }();
-  return *h;
-}
-
-// A copy of the program in a folder of its own (its mru.ini lives there).
-std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name,
-                                 const QStringList& files, const std::string& sink,
-                                 Clock::time_point* started = nullptr) {
-  fs::path folder = fs::path(env.folder) / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder / "run");
-  fs::permissions(folder / "run", fs::perms::owner_all);
-  fs::copy_file(SONVEL_EXE, folder / "sonvel");
-  fs::copy_file(SONVEL_MEDIA_MODULE, folder / fs::path(SONVEL_MEDIA_MODULE).filename());
-  auto p = std::make_unique<QProcess>();
-  desktop_test::endWithParent(*p);
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("DISPLAY", QString::fromStdString(env.display));
-  e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(env.bus));
-  e.insert("QT_QPA_PLATFORM", "xcb");
-  e.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
-  e.insert("SONVEL_AUDIO_SINK", QString::fromStdString(sink));
-  p->setProcessEnvironment(e);
-  p->setWorkingDirectory(QString::fromStdString(folder.string()));
-  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  if (started) *started = Clock::now();
-  QString program = QString::fromStdString((folder / "sonvel").string());
-  // SONVEL_BENCH_WRAP="strace -f -ttt -o /tmp/start.trace" (say) runs the player under a profiler.
-  const char* wrap = std::getenv("SONVEL_BENCH_WRAP");
-  if (wrap && *wrap) {
-    QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(wrap));
-    QString tool = words.takeFirst();
-    p->start(tool, words + QStringList{program} + files);
-  } else {
-    p->start(program, files);
-  }
-  p->waitForStarted(5000);
-  return p;
-}
-
-// Makes, once per run, the profile folder that each start of a peer copies.
-using ProfileMaker = fs::path (*)(const Environment&);
-
-// A profile of its own that enables the status icon and a real-time null
-// output (SDL's dummy driver) and keeps the main window hidden, as a tray
-// player runs; made once from the registry of a first start.
-fs::path audaciousProfile(const Environment& env) {
-  fs::path profile = fs::path(env.folder) / "audacious-profile";
-  fs::path registry = profile / "audacious" / "plugin-registry";
-  if (fs::exists(registry)) return profile;
-  desktop_test::run("DISPLAY=" + env.display + " DBUS_SESSION_BUS_ADDRESS='" + env.bus +
-                    "' XDG_CONFIG_HOME='" + profile.string() +
-                    "' SDL_AUDIODRIVER=dummy timeout 5 audacious -G >/dev/null 2>&1");
-  std::ifstream in(registry);
-  std::ostringstream out;
-  std::string line, plugin;
-  while (std::getline(in, line)) {
-    auto space = line.find(" /");
-    if (space != std::string::npos && line.find(' ') == space) plugin = line.substr(space + 1);
-    if (line.rfind("enabled ", 0) == 0) {
-      auto is = [&](const char* name) {
-        return plugin.size() > std::strlen(name) && plugin.ends_with(name);
-      };
-      if (is("/statusicon.so") || is("/sdlout.so")) line = "enabled 1";
-      if (is("/alsa.so") || is("/pulse_audio.so")) line = "enabled 0";
-    }
-    out << line << "\n";
-  }
-  in.close();
-  std::ofstream(registry) << out.str();
-  std::ofstream(profile / "audacious" / "config", std::ios::app)
-      << "\n[audacious]\nshow_interface=FALSE\n";
-  fs::remove_all(profile / "audacious" / "playlists");  // each start begins with its own files
-  return profile;
-}
-
-// qmmp keeps its settings in ~/.qmmp/qmmprc; a first start writes the plugin
-// cache, to which the status icon, the null output and a hidden start are added.
-fs::path qmmpProfile(const Environment& env) {
-  fs::path home = fs::path(env.folder) / "qmmp-profile";
-  fs::path rc = home / ".qmmp" / "qmmprc";
-  if (fs::exists(home / "ready")) return home;
-  fs::create_directories(home);
-  desktop_test::run("DISPLAY=" + env.display + " DBUS_SESSION_BUS_ADDRESS='" + env.bus +
-                    "' HOME='" + home.string() + "' timeout 5 qmmp >/dev/null 2>&1");
-  std::ifstream in(rc);
-  std::ostringstream out;
-  std::string line;
-  while (std::getline(in, line)) {
-    out << line << "\n";
-    if (line == "[Skinned]") out << "start_hidden=true\n";
-  }
-  in.close();
-  // QSettings writes its group "General" as "%General" ("General" is its top level).
-  out << "\n[%General]\nenabled_plugins=status_icon\n\n[Output]\ncurrent_plugin=null\n";
-  std::ofstream(rc) << out.str();
-  std::ofstream(home / "ready") << "";
-  return home;
-}
-
-struct PeerRecipe {
-  const char* command;
-  ProfileMaker profile;
-  const char* profileVariable;  // where the copy of the profile is named
-  QStringList arguments;
-};
-
-const std::map<std::string, PeerRecipe>& recipes() {
-  static const std::map<std::string, PeerRecipe> all{
-      {"audacious", {"audacious", &audaciousProfile, "XDG_CONFIG_HOME", {"-G"}}},
-      {"qmmp", {"qmmp", &qmmpProfile, "HOME", {}}},
-  };
-  return all;
-}
-
-std::unique_ptr<QProcess> launchPeer(const Environment& env, const std::string& peer,
-                                     const std::string& name, const QStringList& files,
-                                     Clock::time_point* started = nullptr) {
-  const PeerRecipe& recipe = recipes().at(peer);
-  fs::path profile = recipe.profile(env);
-  fs::path folder = fs::path(env.folder) / (peer + "-" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder / "run");
-  fs::permissions(folder / "run", fs::perms::owner_all);
-  fs::copy(profile, folder / "profile", fs::copy_options::recursive);
-  auto p = std::make_unique<QProcess>();
-  desktop_test::endWithParent(*p);
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("DISPLAY", QString::fromStdString(env.display));
-  e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(env.bus));
-  e.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
-  e.insert(recipe.profileVariable, QString::fromStdString((folder / "profile").string()));
-  // While a figure records the real output (PULSE_SERVER set), SDL plays to it.
-  e.insert("SDL_AUDIODRIVER", e.contains("PULSE_SERVER") ? "pulseaudio" : "dummy");
-  e.insert("QT_QPA_PLATFORM", "xcb");  // the bench itself runs offscreen
-  p->setProcessEnvironment(e);
-  p->setWorkingDirectory(QString::fromStdString(folder.string()));
-  if (std::getenv("SONVEL_BENCH_PEER_OUTPUT")) {
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
-  } else {
-    p->setStandardOutputFile(QProcess::nullDevice());
-    p->setStandardErrorFile(QProcess::nullDevice());
-  }
-  if (started) *started = Clock::now();
-  p->start(recipe.command, recipe.arguments + files);
-  p->waitForStarted(5000);
-  return p;
-}
-
-void end(QProcess& p) {
-  p.terminate();  // SIGTERM: the program's own road out
-  if (!p.waitForFinished(5000)) {
-    p.kill();
-    p.waitForFinished(5000);
-  }
-}
-
-bool waitForItem(int known) {
-  return host().waitFor([&] { return host().items().size() > known; }, 20000);
-}
-
-void idleFor(int ms) {
-  host().waitFor([] { return false; }, ms);
-}
-
-double rssMiB(qint64 pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
-double cpuSeconds(qint64 pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto name = stat.rfind(')');
-  if (name == std::string::npos) return -1;  // the process is gone
-  std::istringstream fields(stat.substr(name + 1));
-  std::string f;
-  double utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stod(f);
-    if (i == 15) stime = std::stod(f);
-  }
-  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-std::string makeMp3(const Environment& env, double seconds) {
-  std::string wav = env.folder + "/bench-src.wav", mp3 = env.folder + "/bench.mp3";
-  if (!fs::exists(mp3))
-    desktop_test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + std::to_string(seconds) +
-                      " sine 440 vol 0.5 && lame --quiet -V 4 '" + wav + "' '" + mp3 + "'");
-  return mp3;
-}
-}  // namespace
-
-std::vector<std::string> installedPeers() {
-  static const std::vector<std::string> installed = [] {
-    std::vector<std::string> found;
-    for (const auto& [name, recipe] : recipes())
-      if (desktop_test::haveTool(recipe.command)) found.push_back(name);
-    return found;
-  }();
-  return installed;
 }
 
 Figure startToRegistration(const Environment& env) {
@@ -545,9 +328,10 @@ void timeToDocked(DockWatch& dock, std::vector<double>& samples,
 }
 }  // namespace
 
-Figure startToXEmbedIcon(const Environment& env) {
+std::vector<Figure> xembedFigures(const Environment& env) {
   Figure f{"exec -> tray icon embedded (XEmbed, tint2)", "ms", {}, {}};
-  if (!desktop_test::haveTool("tint2")) return f;
+  std::vector<Figure> out;
+  if (!desktop_test::haveTool("tint2")) return out;
   host();  // its watcher name goes: Qt must take the XEmbed road
   QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
   std::string xprop = "DISPLAY=" + env.display + " xprop -root -f ";
@@ -576,12 +360,14 @@ Figure startToXEmbedIcon(const Environment& env) {
     Figure untimed;
     round(untimed);  // so that every timed start finds the tray settled
     for (int i = 0; i < env.runs; ++i) round(f);
+    out.push_back(f);
+    for (Figure& changes : trackChangeMemory(env, ", XEmbed")) out.push_back(std::move(changes));
   } else {
     std::cerr << "tint2 took no tray within 60 s: no XEmbed figure\n";
   }
   tray.kill();  // by its own process id
   tray.waitForFinished(3000);
-  return f;
+  return out;
 }
 
 }  // namespace bench

@@ -30,6 +30,7 @@ struct Environment {
   int runs = 5;
   int cpuSeconds = 10;
   int lengthFiles = 1000;
+  int trackChanges = 2000;  // of each run of the track change figures
 };
 
 Figure startToRegistration(const Environment& env);
@@ -42,7 +43,13 @@ std::vector<Figure> trackChange(const Environment& env);
 // the silence recorded between them, for WAV, for MP3, from MP3 to WAV of
 // another rate, and at a Next while the first plays.
 std::vector<Figure> gapBetweenTracks(const Environment& env);
-// Starts tint2 (and leaves the StatusNotifierItem host): run it last.
-Figure startToXEmbedIcon(const Environment& env);
+// The resident memory's growth over env.trackChanges changes made through the
+// media player object, and the time of one change after a hundred and after
+// all of them, with 40 and with 2 000 files in the list. `tray` names the tray
+// in the figures' names.
+std::vector<Figure> trackChangeMemory(const Environment& env, const std::string& tray);
+// Starts tint2 (and leaves the StatusNotifierItem host): run it last. The time
+// to the embedded icon, then the track change figures on the XEmbed tray.
+std::vector<Figure> xembedFigures(const Environment& env);
 
 }  // namespace bench

@@ -22,8 +22,10 @@ inline QVariantMap asMap(const QVariant& v) {
 }
 
 struct MprisClient {
+  QString service = kMprisName;  // another player's, to drive that one
+
   QDBusMessage call(const QString& interface, const QString& method, const QVariantList& args) {
-    QDBusMessage m = QDBusMessage::createMethodCall(kMprisName, kMprisPath, interface, method);
+    QDBusMessage m = QDBusMessage::createMethodCall(service, kMprisPath, interface, method);
     m.setArguments(args);
     return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
   }
