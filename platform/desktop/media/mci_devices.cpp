@@ -36,8 +36,6 @@ bool hasElement(const char* name) {
   return factory != nullptr;
 }
 
-bool mp3Frames(const std::string& path) { return mp3FileLengthMs(path).value_or(0) > 0; }
-
 bool isFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -254,7 +252,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     d->pcm = PcmSource::open(path, *wav);
     if (!d->pcm) return platform::MCIERR_INVALID_FILE;
     pipeline = pipelineOf({d->pcm->element(), sink.get()});
-  } else if (kind == MediaKind::Mp3 && mp3Frames(path) && hasElement("mpg123audiodec") &&
+  } else if (kind == MediaKind::Mp3 && mp3FileHasFrames(path) && hasElement("mpg123audiodec") &&
              hasElement("mpegaudioparse")) {
     // MPEG audio straight to its decoder: no type finding, no playbin. The
     // parser reads the encoder's delay and padding from the LAME tag and the

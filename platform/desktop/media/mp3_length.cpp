@@ -155,32 +155,41 @@ std::uint64_t walkSamples(ByteWindow& b, std::uint64_t pos, const Frame& first) 
   }
   return samples;
 }
+
+// The first frame of the audio and where it is.
+std::optional<std::pair<std::uint64_t, Frame>> firstFrame(ByteWindow& b) {
+  std::uint64_t start = skipId3v2(b);
+  for (std::uint64_t pos = start; pos + 4 <= b.size() && pos - start <= kSyncSearch; ++pos)
+    if (auto f = confirmedFrameAt(b, pos)) return std::pair{pos, *f};
+  return std::nullopt;
+}
 }  // namespace
 
 std::optional<std::int64_t> mp3LengthMs(ByteWindow& b) {
-  std::uint64_t start = skipId3v2(b);
-  std::uint64_t pos = start;
-  std::optional<Frame> first;
-  for (; pos + 4 <= b.size() && pos - start <= kSyncSearch; ++pos)
-    if ((first = confirmedFrameAt(b, pos))) break;
-  if (!first) return std::nullopt;
-
-  if (auto c = contentsAt(b, pos, *first)) {
+  auto found = firstFrame(b);
+  if (!found) return std::nullopt;
+  const auto& [pos, first] = *found;
+  if (auto c = contentsAt(b, pos, first)) {
     // A file cut short holds less than its header counts: its frames tell.
     bool whole = !c->bytes || b.size() - pos >= *c->bytes;
     std::uint64_t samples =
-        whole ? c->frames * first->samples : walkSamples(b, pos + first->size, *first);
+        whole ? c->frames * first.samples : walkSamples(b, pos + first.size, first);
     std::uint32_t leftOut = c->delay + (whole ? c->padding : 0);
     if (leftOut < samples) samples -= leftOut;
-    return static_cast<std::int64_t>(msOf(samples, first->rate) + 0.5);
+    return static_cast<std::int64_t>(msOf(samples, first.rate) + 0.5);
   }
-  return static_cast<std::int64_t>(msOf(walkSamples(b, pos, *first), first->rate) + 0.5);
+  return static_cast<std::int64_t>(msOf(walkSamples(b, pos, first), first.rate) + 0.5);
 }
 
 std::optional<std::int64_t> mp3FileLengthMs(const std::string& path) {
   auto bytes = ByteWindow::open(path);
   if (!bytes) return std::nullopt;
   return mp3LengthMs(*bytes);
+}
+
+bool mp3FileHasFrames(const std::string& path) {
+  auto bytes = ByteWindow::open(path);
+  return bytes && firstFrame(*bytes);
 }
 
 }  // namespace desktop

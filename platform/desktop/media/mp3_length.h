@@ -14,5 +14,7 @@ namespace desktop {
 
 std::optional<std::int64_t> mp3LengthMs(ByteWindow& bytes);
 std::optional<std::int64_t> mp3FileLengthMs(const std::string& path);
+// True when the file holds MPEG audio frames (its first is found); quick.
+bool mp3FileHasFrames(const std::string& path);
 
 }  // namespace desktop
