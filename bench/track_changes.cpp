@@ -51,7 +51,8 @@ std::optional<ChangeRun> driveChanges(qint64 pid, const QString& service, int en
         .value(QStringLiteral("xesam:url"))
         .toString();
   };
-  if (!host().waitFor([&] { return !url().isEmpty(); }, 30000)) return std::nullopt;
+  // qmmp takes half a minute and more to take in 2 000 files.
+  if (!host().waitFor([&] { return !url().isEmpty(); }, 120000)) return std::nullopt;
   int made = 0;
   auto change = [&] {
     bool forward = (made++ / (entries - 1)) % 2 == 0;
