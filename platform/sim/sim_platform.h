@@ -369,7 +369,7 @@ class SimPlatform : public platform::Platform {
   // posted to the window the program named in its last status, as a backend
   // does it. Call settle() to let the program handle it. False without a window.
   bool mediaCommand(int appCommand);
-  // Records keep the newest 64 of each kind.
+  // Records (and help requests) keep the newest 64 of each kind.
   void clearRecords();  // dialogs, boxes, launches, trackings
   // Called with each record as it is made (on the process's thread, while the host waits).
   void onRecord(std::function<void(const Recorded&)> observer);

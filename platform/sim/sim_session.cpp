@@ -60,12 +60,12 @@ void SimPlatform::finishDrop(std::uintptr_t drop) { state_->drops.erase(drop); }
 
 bool SimPlatform::winHelp(Window w, const std::string& file, std::uint32_t command,
                           std::uintptr_t data) {
-  state_->helpRequests.push_back({w, file, command, data});
+  state_->helpRequests.push({w, file, command, data});
   return true;
 }
 
 std::vector<SimPlatform::HelpRequest> SimPlatform::helpRequests() const {
-  return state_->helpRequests;
+  return state_->helpRequests.all();
 }
 
 }  // namespace sim

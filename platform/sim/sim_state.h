@@ -198,7 +198,7 @@ struct SimPlatform::State {
   // Drops and help.
   std::uintptr_t nextDrop = 0x40010;
   std::map<std::uintptr_t, std::vector<std::string>> drops;
-  std::vector<SimPlatform::HelpRequest> helpRequests;
+  RecentRecords<SimPlatform::HelpRequest, 64> helpRequests;
 
   // Surroundings.
   std::map<int, std::string> specialFolders;
