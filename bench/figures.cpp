@@ -60,13 +60,13 @@ Figure idleMemory(const Environment& env) {
     auto p = launch(env, "idle", {}, "fakesink");
     if (waitForItem(known)) {
       idleFor(5000);
-      f.samples.push_back(rssMiB(p->processId()));
+      f.samples.push_back(desktop_test::residentMiB(p->processId()));
     }
     end(*p);
     for (const auto& peer : installedPeers()) {
       auto a = launchPeer(env, peer, "idle", {});
       idleFor(5000);
-      f.peers[peer].push_back(rssMiB(a->processId()));
+      f.peers[peer].push_back(desktop_test::residentMiB(a->processId()));
       end(*a);
     }
   }
@@ -81,7 +81,7 @@ void measurePlaying(const Environment& env, QProcess& p, std::vector<double>& me
   double c0 = cpuSeconds(p.processId());
   auto t = Clock::now();
   idleFor(3000);
-  double rss = rssMiB(p.processId());
+  double rss = desktop_test::residentMiB(p.processId());
   idleFor(env.cpuSeconds * 1000 - 3000);
   double c1 = cpuSeconds(p.processId());
   if (c0 < 0 || c1 < 0 || rss <= 0) return;  // it ended before the measurement did

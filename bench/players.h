@@ -36,7 +36,6 @@ void end(QProcess& p);  // SIGTERM, then SIGKILL, by its own process id
 bool waitForItem(int known);  // a tray item more than `known` registered
 void idleFor(int ms);
 
-double rssMiB(qint64 pid);
 double cpuSeconds(qint64 pid);  // -1 when the process is gone
 
 // One MP3 of the bench (LAME VBR, 44.1 kHz stereo), made at the first call.

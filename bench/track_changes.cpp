@@ -8,6 +8,7 @@
 
 #include "bench/figures.h"
 #include "bench/players.h"
+#include "tests/desktop/desktop_session.h"
 #include "tests/desktop/mpris_client.h"
 
 namespace fs = std::filesystem;
@@ -76,12 +77,12 @@ std::optional<ChangeRun> driveChanges(qint64 pid, const QString& service, int en
     return msSince(t) / n;
   };
   if (!changeMany(kWarmUp)) return std::nullopt;
-  double before = rssMiB(pid);
+  double before = desktop_test::residentMiB(pid);
   auto early = timed(kTimed);
   if (!early || !changeMany(changes - 2 * kTimed)) return std::nullopt;
   auto late = timed(kTimed);
   if (!late) return std::nullopt;
-  return ChangeRun{(rssMiB(pid) - before) * 1000.0 / changes, *early, *late};
+  return ChangeRun{(desktop_test::residentMiB(pid) - before) * 1000.0 / changes, *early, *late};
 }
 
 void record(const std::optional<ChangeRun>& run, std::vector<double>& growth,

@@ -7,11 +7,21 @@
 #include <QThread>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace desktop_test {
 
 void endWithParent(QProcess& p) {
   p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+double residentMiB(qint64 pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
 }
 
 namespace {

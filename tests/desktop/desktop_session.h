@@ -10,6 +10,8 @@ namespace desktop_test {
 
 // Children the test starts end with it, even when the test process is killed.
 void endWithParent(QProcess& p);
+// The resident memory of a running process, in MiB (0 when it is gone).
+double residentMiB(qint64 pid);
 
 class DesktopSession {
  public:

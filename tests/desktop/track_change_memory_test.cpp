@@ -16,14 +16,6 @@
 namespace desktop_test {
 namespace {
 
-double residentMiB(qint64 pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
 struct TrackChangeCase {
   const char* name;
   bool xembed;
