@@ -19,7 +19,7 @@ int envNumber(const char* name, int fallback) {
 // Sonvel's median, each peer's beside it and the ratio to it; with more than
 // one peer, the ratio to the fastest (lowest) as well.
 void print(const bench::Figure& f) {
-  std::printf("%-44s %10.2f %-8s (median of %zu)", f.name.c_str(), f.median(), f.unit.c_str(),
+  std::printf("%-56s %10.2f %-8s (median of %zu)", f.name.c_str(), f.median(), f.unit.c_str(),
               f.samples.size());
   double lowest = 0;
   for (const auto& [name, samples] : f.peers) {
