@@ -37,9 +37,10 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     if (!session) GTEST_SKIP() << sessionProblem;
     if (!haveTool("sox")) GTEST_SKIP() << "sox makes the test media";
-    folder = fs::temp_directory_path() /
-             ("sonvel-e2e-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name ends in "/" and its case: one folder, not two.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    folder = fs::temp_directory_path() / ("sonvel-e2e-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder);
     fs::create_directories(folder / "run");
     fs::permissions(folder / "run", fs::perms::owner_all);
