@@ -5,8 +5,8 @@
 #include <QDBusConnection>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,8 @@ struct TrackChangeCase {
   int changes;  // after the first hundred
 };
 
+void PrintTo(const TrackChangeCase& c, std::ostream* out) { *out << c.name; }
+
 class TrackChangeMemoryTest : public PlayerTest,
                               public MprisClient,
                               public ::testing::WithParamInterface<TrackChangeCase> {
@@ -37,7 +39,8 @@ class TrackChangeMemoryTest : public PlayerTest,
     }
   }
 
-  // One LAME-encoded MP3, under as many names as the list has entries.
+  // One LAME-encoded MP3 at 22 kHz (its encoder delay covers a whole first
+  // frame), under as many names as the list has entries.
   std::vector<std::string> playlist(int entries) {
     std::string wav = tone("source.wav", 440, 3.0), mp3 = (folder / "source.mp3").string();
     EXPECT_TRUE(run("lame --quiet -b 64 '" + wav + "' '" + mp3 + "'"));
