@@ -77,6 +77,24 @@ TEST_P(TrackChangeMemoryTest, MemoryStaysFlatAndStderrStaysClean) {
   double after = residentMiB(p.processId());
   EXPECT_LT(after - before, 2.0) << before << " MiB after 100 changes, " << after << " MiB after "
                                  << 100 + c.changes;
+  if (host) {
+    // The exported menu after all its refills: one playlist, the current track checked.
+    const std::string current = title().toStdString() + " (0'03)";
+    auto shows = [&] {
+      auto menu = host->menu();
+      if (!menu) return false;
+      std::vector<const MenuEntry*> lists;
+      for (const MenuEntry& e : menu->children)
+        if (!e.children.empty()) lists.push_back(&e);
+      if (lists.size() != 1 || lists[0]->children.size() != static_cast<std::size_t>(c.files))
+        return false;
+      int checked = 0;
+      for (const MenuEntry& e : lists[0]->children) checked += e.checked;
+      auto entry = host->findEntry(current);
+      return checked == 1 && entry && entry->checked;
+    };
+    EXPECT_TRUE(host->waitFor(shows)) << current;
+  }
   p.terminate();
   ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
   QByteArray errors = p.readAllStandardError();
