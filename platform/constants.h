@@ -208,6 +208,8 @@ inline constexpr std::uint32_t OFN_NOCHANGEDIR = 0x00000008;
 inline constexpr std::uint32_t OFN_ALLOWMULTISELECT = 0x00000200;
 inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x00001000;
 inline constexpr std::uint32_t OFN_EXPLORER = 0x00080000;
+// The dialog's extended error when the selection did not fit the buffer.
+inline constexpr std::uint32_t FNERR_BUFFERTOOSMALL = 0x3003;
 
 // Shell folders.
 inline constexpr int CSIDL_PERSONAL = 5;

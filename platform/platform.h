@@ -114,6 +114,9 @@ struct OpenFileRequest {
   std::uint32_t flags = 0;
   std::uint16_t fileOffset = 0;     // out
   std::uint16_t fileExtension = 0;  // out
+  // Why the dialog gave nothing (the system's extended error): 0 when the user
+  // cancelled, FNERR_BUFFERTOOSMALL when the selection did not fit the buffer.
+  std::uint32_t error = 0;  // out
 };
 
 enum class LockResult { Created, AlreadyExists, Failed };

@@ -212,6 +212,11 @@ LResult EVENTS(Window window, std::uint32_t message, WParam wParam, LParam lPara
     default:
       break;
   }
+  const std::uint32_t taskbarCreated = registry().TaskbarCreatedMessage;
+  if (taskbarCreated != 0 && message == taskbarCreated) {
+    const auto& seam = dispatcherSeams().taskbarCreated;
+    return seam ? seam(window) : 0;
+  }
   const std::uint32_t dragListMessage = registry().DragListMessage;
   if (dragListMessage != 0 && message == dragListMessage)
     return branches::dragList(window, wParam, lParam);

@@ -21,6 +21,8 @@ struct DispatcherSeams {
   std::function<platform::LResult(platform::Window, std::uint32_t, platform::WParam,
                                   platform::LParam)>
       menuMessage;
+  // The shell's task bar was made anew: the window's tray icon must be added again.
+  std::function<platform::LResult(platform::Window)> taskbarCreated;
 };
 DispatcherSeams& dispatcherSeams();
 

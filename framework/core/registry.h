@@ -160,6 +160,8 @@ struct SysData {
   bool IsWinXpOrLater = false;
   bool IsWinXp = false;  // the system's name contains "XP" (combo box)
   std::uint32_t DragListMessage = 0;
+  // The shell's announcement that its task bar was made anew (after a restart).
+  std::uint32_t TaskbarCreatedMessage = 0;
   std::array<int, 3> GridSelectionForeColor{};
   std::array<int, 3> GridSelectionBackColor{};
   std::string DefaultFontName = "Arial";

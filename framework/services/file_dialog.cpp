@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/constants.h"
 #include "runtime/callchain.h"
 
 namespace tvx {
@@ -49,7 +50,16 @@ Value C_GETFILE(const std::string& filterText, const Value& title, const Value& 
   request.initialDir = textOrNone(initialFolder);
   request.title = textOrNone(title);
   request.flags = file_dialog::flags(multiSelect, noChangeFolder);
-  if (!platform::os().getOpenFileName(request)) return std::string();
+  if (!platform::os().getOpenFileName(request)) {
+    // Nothing chosen is taken when the choice did not fit: the user is told
+    // how many files one choice may hold, and the playlist stays.
+    if (request.error == platform::FNERR_BUFFERTOOSMALL) {
+      platform::os().messageBox(request.owner, file_dialog::tooManyFilesText(),
+                                request.title.value_or("Open"),
+                                platform::MB_OK | platform::MB_ICONWARNING);
+    }
+    return std::string();
+  }
   return file_dialog::unpackSelection(selection, request.fileExtension, platform::os().pathStyle());
 }
 

@@ -22,8 +22,17 @@ Value C_GETFILE(const std::string& filterText, const Value& title, const Value& 
 // The pieces of the two routines, for the backends' tests and the routines themselves.
 namespace file_dialog {
 
-inline constexpr std::size_t kSelectionBufferBytes = 32768;
-inline constexpr std::size_t kMaxNames = 63;
+// Room for thousands of names in one selection: the folder once, then each
+// chosen name with its NUL.
+inline constexpr std::size_t kSelectionBufferBytes = std::size_t{2} << 20;
+// How many files always fit the buffer, however long their names: the folder
+// and each name are at most kLongestFolder and kLongestName bytes.
+inline constexpr std::size_t kLongestFolder = 4096;
+inline constexpr std::size_t kLongestName = 255;
+inline constexpr std::size_t kFilesThatAlwaysFit =
+    (kSelectionBufferBytes - kLongestFolder - 2) / (kLongestName + 1);
+// The box shown when a selection did not fit the buffer all the same.
+std::string tooManyFilesText();
 
 // Description NUL pattern NUL for each {description, pattern} pair, in order.
 std::string filterText(const Value& filters);

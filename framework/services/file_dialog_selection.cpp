@@ -42,8 +42,8 @@ std::uint32_t flags(bool multiSelect, bool noChangeFolder) {
   return word;
 }
 
-// Folder and names are kept whole: the buffer bounds them, and a cut name would
-// name another file.
+// Folder and names are kept whole, and every name the dialog wrote is taken: the
+// buffer bounds them, and a cut name would name another file.
 Value unpackSelection(std::span<const char> buffer, std::uint16_t fileExtension,
                       platform::PathStyle style) {
   auto first = textAt(buffer, 0);
@@ -51,7 +51,7 @@ Value unpackSelection(std::span<const char> buffer, std::uint16_t fileExtension,
   if (fileExtension != 0) return *first;
   runtime::List paths;
   std::size_t pos = first->size() + 1;
-  while (paths.size() < kMaxNames) {
+  for (;;) {
     auto name = textAt(buffer, pos);
     if (!name || name->empty()) break;
     paths.push_back(joinPath(*first, *name, style));
@@ -59,6 +59,11 @@ Value unpackSelection(std::span<const char> buffer, std::uint16_t fileExtension,
   }
   if (paths.empty()) return *first;
   return paths;
+}
+
+std::string tooManyFilesText() {
+  return "Too many files were chosen at once: choose at most " +
+         std::to_string(kFilesThatAlwaysFit) + " files.";
 }
 
 std::string joinPath(const std::string& folder, const std::string& name,

@@ -93,6 +93,19 @@ void TRACKPOPUPMENU(platform::Menu menu, int x, int y, platform::Window window) 
   // A rebuild while the menu is open must not free the menu under the platform's loop.
   const menus::OnScreen shown(menu);
   os.trackPopupMenu(menu, platform::TPM_LEFTALIGN, x, y, window);
+  // A harmless message right after the menu makes the system switch to this
+  // window's task, so that the next menu from the icon takes the keyboard and
+  // closes again when the user clicks elsewhere.
+  os.postMessage(window, platform::WM_NULL, 0, 0);
+}
+
+platform::LResult addTrayIconAgain(platform::Window window) {
+  const int slot = findFormByHandle(window);
+  if (slot == 0 || form(slot).NotifyIconName.empty()) return 0;
+  const std::string iconName = form(slot).NotifyIconName;
+  const Value tooltip(form(slot).NotifyIconTooltip);
+  SHOWNOTIFYICON(window, true, LOADTRAYICON(GETINSTANCE(), iconName), tooltip);
+  return 0;
 }
 
 void setTrayIconLoader(TrayIconLoader loader) {

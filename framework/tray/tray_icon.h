@@ -24,6 +24,10 @@ using TrayIconLoader =
 void setTrayIconLoader(TrayIconLoader loader);
 platform::Icon LOADTRAYICON(std::uintptr_t instance, const std::string& name);
 
+// The shell's task bar was made anew (it restarted): the icon of the form whose
+// window this is comes back with its current picture and tooltip.
+platform::LResult addTrayIconAgain(platform::Window window);
+
 // The dispatcher's tray branch (message 2067).
 platform::LResult trayNotification(platform::Window window, platform::WParam wParam,
                                    platform::LParam lParam);

@@ -24,8 +24,12 @@ void installTrayHandlers() {
     SHOWNOTIFYICON(window, false, platform::Icon{}, Value());
   };
 
+  // Sent to every top-level window when the shell's task bar is made anew.
+  registry().TaskbarCreatedMessage = platform::os().registerWindowMessage("TaskbarCreated");
+
   DispatcherSeams& dispatcher = dispatcherSeams();
   dispatcher.tray = trayNotification;
+  dispatcher.taskbarCreated = addTrayIconAgain;
   dispatcher.menuMessage = menuMessage;
 }
 

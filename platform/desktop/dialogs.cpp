@@ -107,6 +107,7 @@ bool packSelection(const std::vector<std::string>& paths, platform::OpenFileRequ
 }
 
 bool openFileDialog(platform::OpenFileRequest& request) {
+  request.error = 0;
   QFileDialog dialog;
   dialog.setWindowModality(Qt::WindowModal);  // without a parent it blocks nothing
   if (request.title) dialog.setWindowTitle(QString::fromUtf8(request.title->c_str()));
@@ -128,7 +129,10 @@ bool openFileDialog(platform::OpenFileRequest& request) {
     if (!QFileInfo(f).isFile()) return false;
     paths.push_back(QDir::cleanPath(QFileInfo(f).absoluteFilePath()).toStdString());
   }
-  if (!packSelection(paths, request)) return false;
+  if (!packSelection(paths, request)) {
+    request.error = platform::FNERR_BUFFERTOOSMALL;
+    return false;
+  }
   if (!(request.flags & platform::OFN_NOCHANGEDIR)) {
     std::string folder = std::filesystem::path(paths.front()).parent_path().string();
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) {

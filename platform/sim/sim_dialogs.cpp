@@ -146,7 +146,10 @@ bool SimPlatform::getOpenFileName(platform::OpenFileRequest& request) {
     files.push_back(full);
     if (!(request.flags & platform::OFN_ALLOWMULTISELECT)) break;
   }
-  if (!files.empty() && fillSelection(request, files)) {
+  request.error = 0;
+  if (!files.empty() && !fillSelection(request, files)) {
+    request.error = platform::FNERR_BUFFERTOOSMALL;
+  } else if (!files.empty()) {
     record.accepted = true;
     record.files = files;
     if (!(request.flags & platform::OFN_NOCHANGEDIR)) setCurrentFolder(folderOf(files.front()));

@@ -320,6 +320,10 @@ class SimPlatform : public platform::Platform {
   bool trayClick(Window w, std::uint32_t id, TrayMouse gesture);
   // The same for the only icon, or the first one; false when there is none.
   bool trayClick(TrayMouse gesture);
+  // The shell restarts: every icon is gone, and the registered message
+  // "TaskbarCreated" is posted to every top-level window. Call settle() to let
+  // the programs handle it.
+  void restartShell();
   std::string imageName(std::uintptr_t handle) const;  // "" when not a live image
   ObjectCounts objects(ProcessId process) const;
 

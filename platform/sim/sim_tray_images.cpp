@@ -174,6 +174,20 @@ bool SimPlatform::trayClick(TrayMouse gesture) {
   return trayClick(view.window, view.id, gesture);
 }
 
+void SimPlatform::restartShell() {
+  State& s = *state_;
+  s.tray.clear();
+  const std::uint32_t announcement = registerWindowMessage("TaskbarCreated");
+  std::vector<Window> topLevel;
+  {
+    std::lock_guard lock(s.tables);
+    for (const auto& [value, w] : s.windows) {
+      if (!w.parent && !w.destroying) topLevel.push_back(w.handle);
+    }
+  }
+  for (Window w : topLevel) postMessage(w, announcement, 0, 0);
+}
+
 std::string SimPlatform::imageName(std::uintptr_t handle) const {
   auto it = state_->images.find(handle);
   return it == state_->images.end() ? std::string{} : it->second.name;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fake_platform.h"
+#include "platform/constants.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST(FileDialog, SonvelsCallFillsTheRequestAsTheSystemExpects) {
   EXPECT_EQ(r.owner, installed.fake.active);
   EXPECT_EQ(r.title, "Select a File(s)");
   EXPECT_EQ(r.initialDir, "D:\\Music");
-  EXPECT_EQ(bufferSize, 32768u);
+  EXPECT_GE(bufferSize, 1000u * 260u);  // thousands of names fit
+  EXPECT_EQ(bufferSize, tvx::file_dialog::kSelectionBufferBytes);
   EXPECT_TRUE(zeroFilled);
 }
 
@@ -80,6 +82,31 @@ TEST(FileDialog, FilterText) {
   EXPECT_EQ(filterText(runtime::List{runtime::List{"A", "*.a"}, "not a pair",
                                      runtime::List{"only one"}, runtime::List{"B", "*.b;*.c"}}),
             "A\0*.a\0B\0*.b;*.c\0"s);
+}
+
+TEST(FileDialog, ASelectionTooLargeForTheBufferSaysHowManyFilesFitAndGivesNothing) {
+  InstalledFake installed;
+  installed.fake.dialog = [](platform::OpenFileRequest& request) {
+    request.error = platform::FNERR_BUFFERTOOSMALL;
+    return false;
+  };
+  EXPECT_EQ(tvx::GETFILE(Value(), "Select a File(s)", Value(), true), runtime::List{});
+  ASSERT_EQ(installed.fake.boxes.size(), 1u);
+  const auto& box = installed.fake.boxes[0];
+  EXPECT_EQ(box.title, "Select a File(s)");
+  EXPECT_EQ(box.text, "Too many files were chosen at once: choose at most " +
+                          std::to_string(tvx::file_dialog::kFilesThatAlwaysFit) + " files.");
+  EXPECT_EQ(box.owner, installed.fake.active.value);
+  // So many names of the longest kind, in the deepest folder, still fit.
+  using namespace tvx::file_dialog;
+  EXPECT_LE(kLongestFolder + 1 + kFilesThatAlwaysFit * (kLongestName + 1) + 1,
+            kSelectionBufferBytes);
+  EXPECT_GE(kFilesThatAlwaysFit, 1000u);
+
+  // A cancel says nothing.
+  installed.fake.dialog = [](platform::OpenFileRequest&) { return false; };
+  EXPECT_EQ(tvx::GETFILE(Value(), "Select a File(s)", Value(), true), runtime::List{});
+  EXPECT_EQ(installed.fake.boxes.size(), 1u);
 }
 
 struct SelectionCase {
@@ -113,6 +140,7 @@ runtime::List joined(int count) {
 }
 
 const std::string kLongName(600, 'n');
+constexpr std::size_t kBuffer = tvx::file_dialog::kSelectionBufferBytes;
 
 constexpr auto W = PathStyle::Windows;
 constexpr auto P = PathStyle::Posix;
@@ -135,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"success with nothing written", W, true, Pick{""}, runtime::List{}},
         SelectionCase{"folder without names", W, true, Pick{"D:\\Music\0\0"s},
                       texts({"D:\\Music"})},
-        SelectionCase{"70 files give the first 63", W, true, Pick{names(70)}, joined(63)},
-        SelectionCase{"63 files", W, true, Pick{names(63)}, joined(63)},
+        SelectionCase{"70 files, all of them", W, true, Pick{names(70)}, joined(70)},
+        SelectionCase{"more than 32 KiB of names", W, true, Pick{names(5000)}, joined(5000)},
         SelectionCase{"long names are kept whole", W, true,
                       Pick{"D:\\M\0"s + kLongName + '\0' + '\0'}, texts({"D:\\M\\" + kLongName})},
-        SelectionCase{"a buffer without its NUL", W, false, Pick{std::string(32768, 'a'), 3},
+        SelectionCase{"a buffer without its NUL", W, false, Pick{std::string(kBuffer, 'a'), 3},
                       Value("")},
         SelectionCase{"a last name without its NUL", W, true,
-                      Pick{"D:\\M\0a.mp3\0"s + std::string(32768, 'b')}, texts({"D:\\M\\a.mp3"})},
+                      Pick{"D:\\M\0a.mp3\0"s + std::string(kBuffer, 'b')}, texts({"D:\\M\\a.mp3"})},
         SelectionCase{"POSIX, two files", P, true, Pick{"/home/ann\0a.mp3\0b.mp3\0\0"s},
                       texts({"/home/ann/a.mp3", "/home/ann/b.mp3"})},
         SelectionCase{"POSIX, root folder", P, true, Pick{"/\0a.mp3\0\0"s}, texts({"/a.mp3"})},

@@ -85,6 +85,33 @@ TEST_F(TrayIcon, ApplicationLoaderReplacesTheDefault) {
   EXPECT_EQ(os.trayIcon(window)->iconName, "MAIN");
 }
 
+TEST_F(TrayIcon, ComesBackWithItsCurrentPictureAndTipWhenTheShellRestarts) {
+  const platform::Window window = defineMainForm();
+  SETPROPERTY("Form_1", "NotifyTooltip", "My Song (3'07)");
+  SETPROPERTY("Form_1", "NotifyIcon", "PAUSE");
+  const std::size_t before = os.shellCalls.size();
+
+  os.restartShell();
+  ASSERT_FALSE(os.trayIcon(window).has_value());
+  tvx::PROCESSMESSAGES();
+
+  ASSERT_EQ(os.shellCalls.size(), before + 1);
+  expectRecord(os.shellCalls.back(), TrayAction::Add, window, "My Song (3'07)");
+  ASSERT_TRUE(os.trayIcon(window).has_value());
+  EXPECT_EQ(os.trayIcon(window)->iconName, "PAUSE");
+  EXPECT_EQ(os.trayIcon(window)->tip, "My Song (3'07)");
+  EXPECT_EQ(os.objects(sim::kHost).icons, 0);
+
+  // Once the icon is removed, a later restart brings nothing back.
+  tvx::ACTIVATEWINDOW(tvx::List{"Form_1"}, true);
+  EXPECT_THROW(tvx::DOMETHOD("Form_1", "Release"), sim::ProcessExit);
+  const std::size_t released = os.shellCalls.size();
+  os.restartShell();
+  tvx::PROCESSMESSAGES();
+  EXPECT_EQ(os.shellCalls.size(), released);
+  EXPECT_FALSE(os.trayIcon(window).has_value());
+}
+
 TEST_F(TrayIcon, CursorPositionIsRowThenColumn) {
   os.setCursorPos({300, 200});
   EXPECT_EQ(tvx::GETCURSORPOS(), (tvx::List{200, 300}));
@@ -123,6 +150,13 @@ TEST_P(TrayBranch, RunsTheActionOfTheGestureOnly) {
   EXPECT_EQ(clicks, c.clicks) << c.what;
   EXPECT_EQ(doubleClicks, c.doubleClicks) << c.what;
   EXPECT_EQ(os.trackings().size(), c.menuShown ? 1u : 0u) << c.what;
+  // After the menu, one harmless message, so that the next menu takes the keyboard.
+  std::vector<std::uint32_t> queued;
+  platform::Message m;
+  while (os.peekMessage(m, true)) queued.push_back(m.message);
+  EXPECT_EQ(queued, c.menuShown ? std::vector<std::uint32_t>{platform::WM_NULL}
+                                : std::vector<std::uint32_t>{})
+      << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

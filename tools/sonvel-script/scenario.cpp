@@ -53,6 +53,28 @@ void writeText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// A word with a numbered range, "Track {01..70}.mp3", stands for one word per
+// number, written with as many digits as the range's first number; any other
+// word stands for itself.
+std::vector<std::string> numberedWords(const ScriptLine& line, const std::string& word) {
+  const std::size_t open = word.find('{');
+  const std::size_t dots = word.find("..", open);
+  const std::size_t close = word.find('}', dots);
+  if (open == std::string::npos || dots == std::string::npos || close == std::string::npos)
+    return {word};
+  const std::string firstText = word.substr(open + 1, dots - open - 1);
+  const auto first = wholeNumber(firstText);
+  const auto last = wholeNumber(word.substr(dots + 2, close - dots - 2));
+  if (!first || !last || *first < 0 || *last < *first) fail(line, "a range wants {FIRST..LAST}");
+  std::vector<std::string> words;
+  for (std::int64_t n = *first; n <= *last; ++n) {
+    std::string digits = std::to_string(n);
+    if (digits.size() < firstText.size()) digits.insert(0, firstText.size() - digits.size(), '0');
+    words.push_back(word.substr(0, open) + digits + word.substr(close + 1));
+  }
+  return words;
+}
+
 // The command id of a tray menu item registered under `name` (letter case ignored).
 bool itemHasName(const sim::MenuItemView& item, const std::string& name) {
   const std::string wanted = upper(name);
@@ -180,10 +202,12 @@ void Scenario::media(const ScriptLine& line) {
   expectWords(line, 2, 2);
   auto content = sim::mediaContentFromWord(line.words[2]);
   if (!content) fail(line, "media wants MS, broken or mute");
-  std::string path = pathArgument(line.words[1]);
-  std::error_code ignored;
-  fs::create_directories(fs::path(path).parent_path(), ignored);
-  sim::writeMediaFile(path, *content);
+  for (const std::string& word : numberedWords(line, line.words[1])) {
+    std::string path = pathArgument(word);
+    std::error_code ignored;
+    fs::create_directories(fs::path(path).parent_path(), ignored);
+    sim::writeMediaFile(path, *content);
+  }
 }
 
 void Scenario::rm(const ScriptLine& line) {
@@ -324,7 +348,8 @@ void Scenario::dialog(const ScriptLine& line) {
   sim::DialogAnswer answer;
   if (!(line.words.size() == 2 && line.words[1] == "cancel")) {
     for (std::size_t i = 1; i < line.words.size(); ++i) {
-      answer.paths.push_back(pathArgument(line.words[i]));
+      for (const std::string& word : numberedWords(line, line.words[i]))
+        answer.paths.push_back(pathArgument(word));
     }
   }
   if (sim_.dialogHeld()) {
