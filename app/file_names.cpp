@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace sonvel {
@@ -126,11 +124,17 @@ PathKind pathKind(const std::string& path) {
   if (!isAbsolutePath(path, style) && !(style == platform::PathStyle::Windows && hasDrive(path))) {
     full = joined(platform::os().currentFolder(), path, separatorOf(style));
   }
-  std::error_code error;
-  auto status = std::filesystem::status(full, error);
-  if (error || !std::filesystem::exists(status)) return PathKind::Missing;
-  if (std::filesystem::is_directory(status)) return PathKind::Folder;
-  return std::filesystem::is_regular_file(status) ? PathKind::File : PathKind::Other;
+  switch (platform::os().fileKind(full)) {
+    case platform::FileKind::None:
+      return PathKind::Missing;
+    case platform::FileKind::Folder:
+      return PathKind::Folder;
+    case platform::FileKind::File:
+      return PathKind::File;
+    case platform::FileKind::Other:
+      break;
+  }
+  return PathKind::Other;
 }
 
 bool fileExists(const std::string& path) { return pathKind(path) == PathKind::File; }

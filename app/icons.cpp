@@ -15,8 +15,13 @@ std::uintptr_t iconFile(const std::string& path) {
 
 platform::Icon LOADTRAYICON(std::uintptr_t instance, const std::string& name) {
   TVX_ROUTINE("LOADTRAYICON");
-  std::uintptr_t icon = platform::os().loadImage(instance, name, platform::ImageType::Icon, 16, 16,
-                                                 platform::LR_SHARED);
+  // The system's small icon: 16 pixels at 96 DPI, more on finer screens.
+  platform::Platform& os = platform::os();
+  const int width = os.systemMetric(platform::SM_CXSMICON);
+  const int height = os.systemMetric(platform::SM_CYSMICON);
+  const bool sized = width > 0 && height > 0;
+  std::uintptr_t icon = os.loadImage(instance, name, platform::ImageType::Icon, sized ? width : 16,
+                                     sized ? height : 16, platform::LR_SHARED);
   if (icon == 0) icon = iconFile(name);
   return platform::Icon(icon);
 }

@@ -8,7 +8,8 @@
 
 namespace sonvel {
 
-// The icon resource at 16x16, shared; else an icon file of that path. 0 when neither loads.
+// The icon resource at the system's small-icon size (16x16 at 96 DPI), shared;
+// else an icon file of that path. 0 when neither loads.
 platform::Icon LOADTRAYICON(std::uintptr_t instance, const std::string& name);
 // The icon resource at the default size, not shared; else an icon file of that path.
 platform::Icon LOADMAINICON(std::uintptr_t instance, const std::string& name);

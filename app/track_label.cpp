@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/services/shell.h"
+#include "platform/wide_text.h"
 
 namespace sonvel {
 namespace {
@@ -30,7 +31,7 @@ std::string CFILENOEXT(const std::string& path, platform::PathStyle style) {
 std::string CFILENOEXT(const std::string& path) { return CFILENOEXT(path, tvx::pathRules().style); }
 
 std::string firstCharacters(std::string_view text, std::size_t count, bool utf8) {
-  if (!utf8) return std::string(text.substr(0, std::min(count, text.size())));
+  if (!utf8) return std::string(text.substr(0, platform::ansiCharactersEnd(text, count)));
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (continuationByte(static_cast<unsigned char>(text[i]))) continue;

@@ -14,7 +14,8 @@ std::string CFILENOEXT(const std::string& path);
 std::string CFILENOEXT(const std::string& path, platform::PathStyle style);
 
 // The first `count` characters of `text`. UTF-8 texts (the POSIX builds) are cut
-// between characters, never inside one; ANSI texts count bytes.
+// between characters, never inside one; ANSI texts count bytes, a character
+// carried for the wide calls (platform/wide_text.h) counting as one.
 std::string firstCharacters(std::string_view text, std::size_t count, bool utf8);
 
 // "Name (m'ss)": the name cut to 56 characters, underscores shown as blanks.

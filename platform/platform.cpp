@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -17,5 +19,12 @@ Platform& os() {
 }
 
 void install(Platform* backend) { installed = backend; }
+
+FileKind Platform::fileKind(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) return FileKind::None;
+  return std::filesystem::is_directory(status) ? FileKind::Folder : FileKind::File;
+}
 
 }  // namespace platform

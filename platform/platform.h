@@ -127,6 +127,9 @@ struct ProfileSave {
   std::string reason;  // why not, in the system's words
 };
 
+// What a path names: nothing, a file, a folder, or something else (a device).
+enum class FileKind { None, File, Folder, Other };
+
 enum class PathStyle { Windows, Posix };
 
 struct VersionInfo {
@@ -274,6 +277,9 @@ class Platform {
   virtual bool setCurrentFolder(const std::string& path) = 0;
   virtual std::string specialFolder(int csidl) = 0;  // "" when unknown
   virtual std::optional<std::string> shortPathName(const std::string& path) = 0;
+  // What is at `path`: nothing, a file or a folder. The default asks the C++
+  // library, which reads the path as the build's own texts.
+  virtual FileKind fileKind(const std::string& path);
   virtual std::optional<std::string> environment(const std::string& name) = 0;
   virtual VersionInfo versionInfo() = 0;
   virtual std::optional<std::string> registryString(const std::string& key,

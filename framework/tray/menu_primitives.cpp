@@ -6,12 +6,17 @@
 namespace tvx {
 namespace {
 
-// A bitmap by name: a resource of the program first, else a file.
+// A bitmap by name: a resource of the program first, drawn at the size of the
+// system's menu check mark (it grows with the screen's DPI), else a file.
 platform::Bitmap loadMenuBitmap(const Value& name) {
   if (!name.isText() || name.text().empty()) return platform::Bitmap{};
   platform::Platform& os = platform::os();
-  std::uintptr_t bitmap = os.loadImage(os.moduleHandle(), name.text(), platform::ImageType::Bitmap,
-                                       0, 0, platform::LR_DEFAULTCOLOR);
+  const int width = os.systemMetric(platform::SM_CXMENUCHECK);
+  const int height = os.systemMetric(platform::SM_CYMENUCHECK);
+  const bool sized = width > 0 && height > 0;
+  std::uintptr_t bitmap =
+      os.loadImage(os.moduleHandle(), name.text(), platform::ImageType::Bitmap, sized ? width : 0,
+                   sized ? height : 0, platform::LR_DEFAULTCOLOR);
   if (!bitmap) {
     bitmap =
         os.loadImage(0, name.text(), platform::ImageType::Bitmap, 0, 0, platform::LR_LOADFROMFILE);

@@ -12,7 +12,8 @@ namespace tvx {
 inline constexpr std::size_t kTrayTipLimit = 127;
 
 // The first 127 bytes of the text. On POSIX builds texts are UTF-8, so the cut
-// moves back to the start of a character rather than split one.
+// moves back to the start of a character rather than split one. A Windows text
+// with characters carried for the wide calls keeps its first 127 characters.
 std::string fitTrayTip(const std::string& tip, platform::PathStyle style);
 
 }  // namespace tvx

@@ -1,8 +1,11 @@
 // MCI in its command-message form, and the media window.
 #include <cstddef>
 #include <map>
+#include <string>
 
+#include "platform/wide_text.h"
 #include "platform/win32/system.h"
+#include "platform/win32/text_codec.h"
 #include "platform/win32/win32_platform.h"
 
 namespace win32 {
@@ -87,6 +90,32 @@ void dropRelay(platform::DeviceId device) {
   if (IsWindow(relay)) DestroyWindow(relay);
 }
 
+// An open by a file name the code page cannot hold goes through the wide
+// call, with the same parameters in their wide form.
+MCIERROR openWide(std::uint32_t flags, MCI_OPEN_PARMSA& open) {
+  const bool typeIsText = (flags & MCI_OPEN_TYPE) && !(flags & MCI_OPEN_TYPE_ID);
+  const std::wstring type =
+      typeIsText && open.lpstrDeviceType ? wideFromText(open.lpstrDeviceType) : std::wstring();
+  const std::wstring element = wideFromText(open.lpstrElementName);
+  const std::wstring alias =
+      (flags & MCI_OPEN_ALIAS) && open.lpstrAlias ? wideFromText(open.lpstrAlias) : std::wstring();
+  MCI_OPEN_PARMSW wide{};
+  wide.dwCallback = open.dwCallback;
+  wide.lpstrDeviceType =
+      typeIsText ? type.c_str() : reinterpret_cast<LPCWSTR>(open.lpstrDeviceType);
+  wide.lpstrElementName = element.c_str();
+  wide.lpstrAlias = (flags & MCI_OPEN_ALIAS) ? alias.c_str() : nullptr;
+  const MCIERROR result = mciSendCommandW(0, MCI_OPEN, flags, reinterpret_cast<DWORD_PTR>(&wide));
+  open.wDeviceID = wide.wDeviceID;
+  return result;
+}
+
+bool opensByWideName(std::uint32_t command, std::uint32_t flags, const void* params) {
+  if (command != MCI_OPEN || !(flags & MCI_OPEN_ELEMENT) || !params) return false;
+  const char* element = static_cast<const MCI_OPEN_PARMSA*>(params)->lpstrElementName;
+  return element && platform::hasWideEscape(element);
+}
+
 }  // namespace
 
 std::uint32_t Win32Platform::mciSendCommand(platform::DeviceId device, std::uint32_t command,
@@ -100,7 +129,9 @@ std::uint32_t Win32Platform::mciSendCommand(platform::DeviceId device, std::uint
     }
   }
   const MCIERROR result =
-      mciSendCommandA(device, command, flags, reinterpret_cast<DWORD_PTR>(params));
+      opensByWideName(command, flags, params)
+          ? openWide(flags, *static_cast<MCI_OPEN_PARMSA*>(params))
+          : mciSendCommandA(device, command, flags, reinterpret_cast<DWORD_PTR>(params));
   if (command == MCI_CLOSE) dropRelay(device);
   // A failed open must leave no device behind; Wine writes text over the
   // identifier field then, and a caller would later close that number.
@@ -113,6 +144,10 @@ std::uint32_t Win32Platform::mciSendCommand(platform::DeviceId device, std::uint
 platform::Window Win32Platform::mciWndCreate(platform::Window parent, std::uintptr_t instance,
                                              std::uint32_t style,
                                              const std::optional<std::string>& file) {
+  if (file && platform::hasWideEscape(*file)) {
+    return window(MCIWndCreateW(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style,
+                                wideFromText(*file).c_str()));
+  }
   return window(
       MCIWndCreateA(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style, orNull(file)));
 }

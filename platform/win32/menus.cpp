@@ -1,5 +1,7 @@
 // Menus: the system's own calls, ids and submenu handles travelling as one number.
+#include "platform/wide_text.h"
 #include "platform/win32/system.h"
+#include "platform/win32/text_codec.h"
 #include "platform/win32/win32_platform.h"
 
 namespace win32 {
@@ -16,6 +18,9 @@ bool Win32Platform::destroyMenu(platform::Menu m) { return DestroyMenu(hmenu(m))
 
 bool Win32Platform::appendMenu(platform::Menu m, std::uint32_t flags, std::uintptr_t idOrSubmenu,
                                const std::optional<std::string>& caption) {
+  if (caption && platform::hasWideEscape(*caption)) {
+    return AppendMenuW(hmenu(m), flags, idOrSubmenu, wideFromText(*caption).c_str());
+  }
   return AppendMenuA(hmenu(m), flags, idOrSubmenu, orNull(caption));
 }
 

@@ -1,8 +1,11 @@
 // The process and its surroundings: the single-instance lock, paths, folders,
 // environment, version, registry, time and exit.
+#include <string>
 #include <vector>
 
+#include "platform/wide_text.h"
 #include "platform/win32/system.h"
+#include "platform/win32/text_codec.h"
 #include "platform/win32/win32_platform.h"
 
 namespace win32 {
@@ -18,6 +21,59 @@ std::string grownText(DWORD firstSize, Call call) {
     if (count < buffer.size()) return std::string(buffer.data(), count);
     buffer.assign(count + 1, '\0');
   }
+}
+
+// The same for the wide calls.
+template <class Call>
+std::wstring grownWide(DWORD firstSize, Call call) {
+  std::vector<wchar_t> buffer(firstSize);
+  for (;;) {
+    const DWORD count = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (count < buffer.size()) return std::wstring(buffer.data(), count);
+    buffer.assign(count + 1, L'\0');
+  }
+}
+
+std::wstring modulePath() {
+  // GetModuleFileNameW fills the buffer whole (and cuts) instead of reporting
+  // the size it needs, so grow until the name ends inside the buffer.
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD count =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (count < buffer.size()) return std::wstring(buffer.data(), count);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// Whether the program may create files in `folder`: only trying tells, since
+// rights, read-only media and virtual stores all decide it.
+bool takesNewFiles(const std::wstring& folder) {
+  const std::wstring probe =
+      folder + L"\\sonvel-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// The executable's path as the program sees it: the real one when its folder
+// takes files (a copy kept anywhere keeps mru.ini and the error log beside it);
+// otherwise the same name in %APPDATA%\Sonvel, so that an installed copy in a
+// folder the user may not write still keeps its settings.
+std::wstring programPath() {
+  const std::wstring real = modulePath();
+  const std::size_t slash = real.rfind(L'\\');
+  if (slash == std::wstring::npos || takesNewFiles(real.substr(0, slash))) return real;
+  wchar_t appData[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                       appData) != S_OK) {
+    return real;
+  }
+  const std::wstring folder = std::wstring(appData) + L"\\Sonvel";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder + real.substr(slash);
 }
 
 }  // namespace
@@ -40,39 +96,51 @@ platform::LockResult Win32Platform::createNamedLock(const std::string& name) {
 }
 
 std::string Win32Platform::exeFileName() {
-  // GetModuleFileNameA fills the buffer whole (and cuts) instead of reporting
-  // the size it needs, so grow until the name ends inside the buffer.
-  std::vector<char> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD count =
-        GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (count < buffer.size()) return std::string(buffer.data(), count);
-    buffer.resize(buffer.size() * 2);
-  }
+  static const std::string path = pathFromWide(programPath());
+  return path;
 }
 
 std::string Win32Platform::currentFolder() {
-  return grownText(MAX_PATH, [](char* b, DWORD n) { return GetCurrentDirectoryA(n, b); });
+  return pathFromWide(
+      grownWide(MAX_PATH, [](wchar_t* b, DWORD n) { return GetCurrentDirectoryW(n, b); }));
 }
 
 bool Win32Platform::setCurrentFolder(const std::string& path) {
+  if (platform::hasWideEscape(path)) return SetCurrentDirectoryW(wideFromText(path).c_str());
   return SetCurrentDirectoryA(path.c_str());
 }
 
 std::string Win32Platform::specialFolder(int csidl) {
   LPITEMIDLIST items = nullptr;
   if (SHGetSpecialFolderLocation(GetActiveWindow(), csidl, &items) != S_OK || !items) return "";
-  char path[MAX_PATH + 1] = {};
-  const bool named = SHGetPathFromIDListA(items, path);
+  wchar_t path[MAX_PATH + 1] = {};
+  const bool named = SHGetPathFromIDListW(items, path);
   CoTaskMemFree(items);
-  return named ? std::string(path) : std::string();
+  return named ? pathFromWide(path) : std::string();
 }
 
 std::optional<std::string> Win32Platform::shortPathName(const std::string& path) {
-  const std::string shortPath =
-      grownText(MAX_PATH, [&](char* b, DWORD n) { return GetShortPathNameA(path.c_str(), b, n); });
+  std::string shortPath;
+  if (platform::hasWideEscape(path)) {
+    const std::wstring wide = wideFromText(path);
+    const std::wstring shortWide = grownWide(
+        MAX_PATH, [&](wchar_t* b, DWORD n) { return GetShortPathNameW(wide.c_str(), b, n); });
+    if (!shortWide.empty()) shortPath = pathFromWide(shortWide);
+  } else {
+    shortPath = grownText(MAX_PATH,
+                          [&](char* b, DWORD n) { return GetShortPathNameA(path.c_str(), b, n); });
+  }
   if (shortPath.empty()) return std::nullopt;
   return shortPath;
+}
+
+platform::FileKind Win32Platform::fileKind(const std::string& path) {
+  const DWORD attributes = platform::hasWideEscape(path)
+                               ? GetFileAttributesW(wideFromText(path).c_str())
+                               : GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return platform::FileKind::None;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? platform::FileKind::Folder
+                                                 : platform::FileKind::File;
 }
 
 std::optional<std::string> Win32Platform::environment(const std::string& name) {

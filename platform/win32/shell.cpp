@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/wide_text.h"
 #include "platform/win32/system.h"
+#include "platform/win32/text_codec.h"
 #include "platform/win32/win32_platform.h"
 
 namespace win32 {
@@ -26,6 +28,13 @@ constexpr DWORD kOpenFileNameSize =
     offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(OPENFILENAMEA::lpTemplateName);
 static_assert(kOpenFileNameSize == 76);
 
+// The wide record of the same form, for a tip the code page cannot hold.
+constexpr DWORD kNotifyIconDataWideSize =
+    offsetof(NOTIFYICONDATAW, guidItem);  // up to the balloon fields' end
+static_assert(kNotifyIconDataWideSize == 936);
+static_assert(kOpenFileNameSize ==
+              offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(OPENFILENAMEW::lpTemplateName));
+
 DWORD trayMessage(platform::TrayAction action) {
   switch (action) {
     case platform::TrayAction::Add:
@@ -36,6 +45,92 @@ DWORD trayMessage(platform::TrayAction action) {
       return NIM_DELETE;
   }
   return NIM_MODIFY;
+}
+
+// The filter list with each description showing its patterns, as users of
+// Windows know it: "Audio Files (*.mp3;*.wma;*.wav;*.mid)".
+std::wstring shownFilter(const std::string& filter) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start < filter.size();) {
+    const std::size_t end = std::min(filter.find('\0', start), filter.size());
+    if (end == start) break;
+    parts.push_back(filter.substr(start, end - start));
+    start = end + 1;
+  }
+  std::wstring shown;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string description = parts[i];
+    if (description.find(parts[i + 1]) == std::string::npos)
+      description += " (" + parts[i + 1] + ")";
+    shown += wideFromText(description) + L'\0' + wideFromText(parts[i + 1]) + L'\0';
+  }
+  return shown;
+}
+
+// The dialog of a program that lives in the tray: in the middle of the screen
+// the user clicked on, in front, and with a task bar button of its own, since
+// its owner is a hidden window.
+UINT_PTR CALLBACK placeDialog(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != CDN_INITDONE)
+    return 0;
+  HWND dialog = GetParent(child);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  const RECT& work = monitor.rcWork;
+  const int x = work.left + (work.right - work.left - (frame.right - frame.left)) / 2;
+  const int y = work.top + (work.bottom - work.top - (frame.bottom - frame.top)) / 2;
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  if (!owner || !IsWindowVisible(owner)) {
+    SetWindowLongW(dialog, GWL_EXSTYLE, GetWindowLongW(dialog, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+  }
+  SetForegroundWindow(dialog);
+  return 0;
+}
+
+std::size_t wideLength(const std::vector<wchar_t>& buffer, std::size_t from) {
+  std::size_t end = from;
+  while (end < buffer.size() && buffer[end]) ++end;
+  return end - from;
+}
+
+// The wide selection written into the request's buffer as the ANSI dialog
+// would: one path, or the folder and the names; false when it does not fit.
+bool packSelection(const std::vector<wchar_t>& chosen, platform::OpenFileRequest& request) {
+  const std::size_t firstLength = wideLength(chosen, 0);
+  const std::string first = textFromWide(std::wstring_view(chosen.data(), firstLength));
+  std::string packed = first;
+  std::uint16_t offset = 0, extension = 0;
+  std::size_t at = firstLength + 1;
+  if (at < chosen.size() && chosen[at]) {
+    packed.push_back('\0');
+    offset = static_cast<std::uint16_t>(packed.size());
+    while (at < chosen.size() && chosen[at]) {
+      const std::size_t length = wideLength(chosen, at);
+      packed += textFromWide(std::wstring_view(chosen.data() + at, length));
+      packed.push_back('\0');
+      at += length + 1;
+    }
+  } else {
+    const std::size_t slash = first.rfind('\\');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = first.rfind('.');
+    offset = static_cast<std::uint16_t>(nameStart);
+    if (dot != std::string::npos && dot >= nameStart)
+      extension = static_cast<std::uint16_t>(dot + 1);
+  }
+  packed.push_back('\0');
+  if (packed.size() > request.file.size()) return false;
+  std::fill(request.file.begin(), request.file.end(), '\0');
+  std::memcpy(request.file.data(), packed.data(), packed.size());
+  request.fileOffset = offset;
+  request.fileExtension = extension;
+  return true;
 }
 
 }  // namespace
@@ -52,7 +147,18 @@ bool Win32Platform::shellNotifyIcon(platform::TrayAction action,
   // The field holds 127 bytes and the terminating zero, whatever we were given.
   const std::size_t tipLength = std::min(data.tip.size(), sizeof nid.szTip - 1);
   std::memcpy(nid.szTip, data.tip.data(), tipLength);
-  return Shell_NotifyIconA(trayMessage(action), &nid);
+  if (!platform::hasWideEscape(data.tip)) return Shell_NotifyIconA(trayMessage(action), &nid);
+
+  NOTIFYICONDATAW wide{};
+  wide.cbSize = kNotifyIconDataWideSize;
+  wide.hWnd = nid.hWnd;
+  wide.uID = nid.uID;
+  wide.uFlags = nid.uFlags;
+  wide.uCallbackMessage = nid.uCallbackMessage;
+  wide.hIcon = nid.hIcon;
+  const std::wstring tip = wideFromText(data.tip);
+  std::copy_n(tip.begin(), std::min(tip.size(), std::size(wide.szTip) - 1), wide.szTip);
+  return Shell_NotifyIconW(trayMessage(action), &wide);
 }
 
 std::uintptr_t Win32Platform::moduleHandle() {
@@ -72,26 +178,46 @@ bool Win32Platform::destroyIcon(platform::Icon icon) {
 }
 
 bool Win32Platform::getOpenFileName(platform::OpenFileRequest& request) {
-  OPENFILENAMEA ofn{};
+  // The wide dialog, so that any file name can be chosen; names the code page
+  // holds come back as the ANSI dialog gives them.
+  const std::wstring filter = shownFilter(request.filter);
+  const std::wstring title = request.title ? wideFromText(*request.title) : std::wstring();
+  const std::wstring folder =
+      request.initialDir ? wideFromText(*request.initialDir) : std::wstring();
+  std::vector<wchar_t> chosen(request.file.size(), L'\0');
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = kOpenFileNameSize;
   ofn.hwndOwner = hwnd(request.owner);
-  // The text's own terminator closes the NUL-separated filter list.
-  ofn.lpstrFilter = request.filter.empty() ? nullptr : request.filter.c_str();
+  ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
   ofn.nFilterIndex = request.filterIndex;
-  ofn.lpstrFile = request.file.data();
-  ofn.nMaxFile = static_cast<DWORD>(request.file.size());
+  ofn.lpstrFile = chosen.data();
+  ofn.nMaxFile = static_cast<DWORD>(chosen.size());
   ofn.nMaxFileTitle = request.maxFileTitle;
-  ofn.lpstrInitialDir = orNull(request.initialDir);
-  ofn.lpstrTitle = orNull(request.title);
-  ofn.Flags = request.flags;
-  const bool chosen = GetOpenFileNameA(&ofn);
-  request.fileOffset = ofn.nFileOffset;
-  request.fileExtension = ofn.nFileExtension;
-  return chosen;
+  ofn.lpstrInitialDir = request.initialDir ? folder.c_str() : nullptr;
+  ofn.lpstrTitle = request.title ? title.c_str() : nullptr;
+  // The files are only read: no read-only check box.
+  ofn.Flags = request.flags | OFN_HIDEREADONLY;
+  if (request.flags & OFN_EXPLORER) {
+    ofn.Flags |= OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    ofn.lpfnHook = placeDialog;
+  }
+  request.error = 0;
+  if (!GetOpenFileNameW(&ofn)) {
+    request.error = CommDlgExtendedError();
+    return false;
+  }
+  if (!packSelection(chosen, request)) {
+    request.error = FNERR_BUFFERTOOSMALL;
+    return false;
+  }
+  return true;
 }
 
 int Win32Platform::messageBox(platform::Window owner, const std::string& text,
                               const std::string& title, std::uint32_t style) {
+  if (platform::hasWideEscape(text) || platform::hasWideEscape(title)) {
+    return MessageBoxW(hwnd(owner), wideFromText(text).c_str(), wideFromText(title).c_str(), style);
+  }
   return MessageBoxA(hwnd(owner), text.c_str(), title.c_str(), style);
 }
 

@@ -136,6 +136,7 @@ class Win32Platform final : public platform::Platform {
   bool setCurrentFolder(const std::string& path) override;
   std::string specialFolder(int csidl) override;
   std::optional<std::string> shortPathName(const std::string& path) override;
+  platform::FileKind fileKind(const std::string& path) override;
   std::optional<std::string> environment(const std::string& name) override;
   platform::VersionInfo versionInfo() override;
   std::optional<std::string> registryString(const std::string& key,

@@ -30,12 +30,23 @@ using Bytes = std::vector<std::uint8_t>;
 // Reads NAME.txt; throws std::runtime_error with the file and line on a fault.
 Image readArt(const std::filesystem::path& file);
 
-Bytes writeIco(const Image& image);  // 8 bits per pixel, 256-entry palette, AND mask
+// The icon at each of kIcoSizes: the drawn size as the 256-colour image (palette
+// and AND mask), first, so that readers taking one image take that one; the other
+// sizes resampled, 32 bits per pixel with alpha.
+Bytes writeIco(const Image& image);
 Bytes writeBmp(const Image& image);  // 1 bit per pixel, two-entry palette
 // RGBA PNG of `size` x `size`, the image resampled by area.
 Bytes writePng(const Image& image, int size);
 
 inline constexpr int kPngSizes[] = {16, 22, 32, 48};
+// The sizes Windows asks for: small icons at 100, 125 and 150 % and large ones.
+inline constexpr int kIcoSizes[] = {16, 20, 24, 32, 48};
+
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+// The image resampled by area to `size` x `size`, top row first.
+std::vector<Rgba> resampled(const Image& image, int size);
 
 // Writes every file made from the sources in `artDir` into `outDir`; returns the file names.
 std::vector<std::string> generateAll(const std::filesystem::path& artDir,

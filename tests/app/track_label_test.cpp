@@ -40,6 +40,11 @@ TEST(FirstCharacters, CutsUtf8BetweenCharactersAndAnsiByBytes) {
   EXPECT_EQ(firstCharacters("\xE6\x97\xA5\xE6\x9C\xAC", 1, true), "\xE6\x97\xA5");
   EXPECT_EQ(firstCharacters("\xF0\x9F\x8E\xB5x", 1, true), "\xF0\x9F\x8E\xB5");
   EXPECT_EQ(firstCharacters("\xC3\xA9t\xC3\xA9", 2, false), "\xC3\xA9");
+  // A character outside the code page, carried as "?" and its UTF-16 unit, is one.
+  EXPECT_EQ(firstCharacters("?65E5?672Cx", 2, false), "?65E5?672C");
+  EXPECT_EQ(firstCharacters("a?65E5", 2, false), "a?65E5");
+  EXPECT_EQ(firstCharacters("?65e5x", 2, false), "?6");  // not the carried form
+  EXPECT_EQ(firstCharacters("?65E", 2, false), "?6");
 }
 
 TEST(TrackLabel, CutsTo56CharactersAndShowsUnderscoresAsBlanks) {
@@ -53,6 +58,9 @@ TEST(TrackLabel, CutsTo56CharactersAndShowsUnderscoresAsBlanks) {
       {"C:\\Music\\My_Best_Song.live.mp3", PathStyle::Windows, "My Best Song.live (3'07)"},
       {"C:\\Music\\" + sixty + ".mp3", PathStyle::Windows, std::string(56, 'x') + " (3'07)"},
       {"C:\\Music\\.mp3", PathStyle::Windows, " (3'07)"},
+      {"C:\\Music\\?65E5?672C.wav", PathStyle::Windows, "?65E5?672C (3'07)"},
+      {"C:\\Music\\" + std::string(55, 'x') + "?65E5?672C.wav", PathStyle::Windows,
+       std::string(55, 'x') + "?65E5 (3'07)"},
       {"/m/" + accented + ".mp3", PathStyle::Posix, std::string(55, 'a') + "\xC3\xA9 (3'07)"},
       {"/m/under_score_.wav", PathStyle::Posix, "under score  (3'07)"},
   };

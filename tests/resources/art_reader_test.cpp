@@ -69,7 +69,9 @@ TEST(IconWriter, MasksTransparentPixelsAndBlacksThemOut) {
   auto image = resgen::readArt(path);
   fs::remove_all(path.parent_path());
   auto ico = resgen::writeIco(image);
-  const std::size_t header = 22 + 40 + 256 * 4;
+  // The drawn image comes first; its bits follow its header and palette.
+  const std::size_t first = ico[18] | (ico[19] << 8) | (ico[20] << 16) | (ico[21] << 24);
+  const std::size_t header = first + 40 + 256 * 4;
   // Bottom row first: "R." then ".R"; each row padded to 4 bytes.
   EXPECT_EQ(ico[header + 0], 1);
   EXPECT_EQ(ico[header + 1], 0);

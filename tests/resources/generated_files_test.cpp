@@ -38,24 +38,44 @@ TEST_F(GeneratedFiles, CommittedFilesAreWhatTheSourcesMake) {
   }
 }
 
-TEST(IconFiles, Are32By32With256Colours) {
+TEST(IconFiles, HoldTheDrawn32By32In256ColoursFirstAndEverySizeWindowsAsksFor) {
   for (const char* name : kIcons) {
     SCOPED_TRACE(name);
     auto b = readBytes(kResources / "generated" / (std::string(name) + ".ico"));
-    ASSERT_GE(b.size(), 22u + 40u);
+    ASSERT_GE(b.size(), 6u);
     EXPECT_EQ(le16(b, 2), 1u);  // icon
-    EXPECT_EQ(le16(b, 4), 1u);  // one image
-    EXPECT_EQ(b[6], 32);
-    EXPECT_EQ(b[7], 32);
-    EXPECT_EQ(le16(b, 12), 8u);
-    const std::size_t at = le32(b, 18);
-    EXPECT_EQ(at + le32(b, 14), b.size());
-    EXPECT_EQ(le32(b, at + 4), 32u);
-    EXPECT_EQ(le32(b, at + 8), 64u);  // image and mask
-    EXPECT_EQ(le16(b, at + 14), 8u);
-    EXPECT_EQ(le32(b, at + 16), 0u);  // uncompressed
-    // Header, 256 palette entries, 32 rows of 32 bytes, 32 mask rows of 4 bytes.
-    EXPECT_EQ(le32(b, 14), 40u + 256 * 4 + 32 * 32 + 32 * 4);
+    const std::size_t count = le16(b, 4);
+    ASSERT_EQ(count, std::size(resgen::kIcoSizes));
+    std::set<int> sizes;
+    std::size_t end = 6 + 16 * count;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t entry = 6 + 16 * i;
+      const int size = b[entry];
+      SCOPED_TRACE(size);
+      sizes.insert(size);
+      EXPECT_EQ(b[entry + 1], size);
+      const std::size_t at = le32(b, entry + 12), bytes = le32(b, entry + 8);
+      EXPECT_EQ(at, end);  // the images one after another
+      end = at + bytes;
+      ASSERT_LE(end, b.size());
+      EXPECT_EQ(le32(b, at + 4), static_cast<std::uint32_t>(size));
+      EXPECT_EQ(le32(b, at + 8), 2u * size);  // image and mask
+      EXPECT_EQ(le32(b, at + 16), 0u);        // uncompressed
+      const std::uint32_t mask = (size + 31) / 32 * 4 * size;
+      if (i == 0) {
+        // The drawn picture: header, 256 palette entries, one byte a pixel, the mask.
+        EXPECT_EQ(size, 32);
+        EXPECT_EQ(le16(b, entry + 6), 8u);
+        EXPECT_EQ(le16(b, at + 14), 8u);
+        EXPECT_EQ(bytes, 40u + 256 * 4 + 32 * 32 + mask);
+      } else {
+        EXPECT_EQ(le16(b, entry + 6), 32u);
+        EXPECT_EQ(le16(b, at + 14), 32u);
+        EXPECT_EQ(bytes, 40u + 4u * size * size + mask);
+      }
+    }
+    EXPECT_EQ(end, b.size());
+    EXPECT_EQ(sizes, std::set<int>(std::begin(resgen::kIcoSizes), std::end(resgen::kIcoSizes)));
   }
 }
 

@@ -43,6 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
                 a(124)},
         TipCase{"character ending at 127 stays", a(124) + kEuro + "tail", PathStyle::Posix,
                 a(124) + kEuro},
-        TipCase{"short UTF-8 text untouched", kEuro + kNote, PathStyle::Posix, kEuro + kNote}));
+        TipCase{"short UTF-8 text untouched", kEuro + kNote, PathStyle::Posix, kEuro + kNote},
+        // "?65E5" carries a character outside the code page; such a tip goes to
+        // the wide call and keeps 127 characters, never half of one.
+        TipCase{"carried characters count as one", "?65E5?672C" + a(200), PathStyle::Windows,
+                "?65E5?672C" + a(125)},
+        TipCase{"a carried character across the cut goes whole", a(126) + "?65E5?672C",
+                PathStyle::Windows, a(126) + "?65E5"},
+        TipCase{"a question mark alone is a byte", "?" + a(200), PathStyle::Windows,
+                "?" + a(126)}));
 
 }  // namespace
