@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "resources/rights_notice.h"
+
 namespace sonvel {
 
 inline constexpr const char* kRightsNoticeVariable = "SONVEL_RIGHTS_NOTICE";
 inline constexpr const char* kFeedbackMailVariable = "SONVEL_FEEDBACK_MAIL";
-inline constexpr const char* kDefaultRightsNotice = "Copyright (C) 2026 The Sonvel Authors";
+inline constexpr const char* kDefaultRightsNotice = SONVEL_DEFAULT_RIGHTS_NOTICE;
 inline constexpr const char* kDefaultFeedbackMail = "feedback@sonvel.example.org";
 
 // The setting, or the default when the variable is unset or empty.

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "framework/core/registry.h"
 #include "platform/constants.h"
 #include "runtime/callchain.h"
 
@@ -42,7 +43,10 @@ Value C_GETFILE(const std::string& filterText, const Value& title, const Value& 
   TVX_ROUTINE("C_GETFILE");
   std::vector<char> selection(file_dialog::kSelectionBufferBytes, '\0');
   platform::OpenFileRequest request;
+  // Owned by the program: the active window, else the main form (a tray click
+  // activates no window), so the dialog is the program's own and stays over it.
   request.owner = platform::os().activeWindow();
+  if (!request.owner) request.owner = registry().MainWindowHandle;
   request.filter = filterText;
   request.filterIndex = 1;
   request.file = selection;

@@ -90,13 +90,22 @@ void dropRelay(platform::DeviceId device) {
   if (IsWindow(relay)) DestroyWindow(relay);
 }
 
-// An open by a file name the code page cannot hold goes through the wide
-// call, with the same parameters in their wide form.
-MCIERROR openWide(std::uint32_t flags, MCI_OPEN_PARMSA& open) {
+// An open by a file name the code page cannot hold: by the file's short name,
+// which the code page holds (Wine's MCI drivers turn even wide names into ANSI
+// ones), else through the wide call with the same parameters in wide form.
+MCIERROR openWide(DWORD flags, MCI_OPEN_PARMSA& open) {
+  const std::wstring element = wideFromText(open.lpstrElementName);
+  if (const auto shortName = shortAnsiPath(element)) {
+    MCI_OPEN_PARMSA byShortName = open;
+    byShortName.lpstrElementName = shortName->c_str();
+    const MCIERROR result =
+        mciSendCommandA(0, MCI_OPEN, flags, reinterpret_cast<DWORD_PTR>(&byShortName));
+    open.wDeviceID = byShortName.wDeviceID;
+    return result;
+  }
   const bool typeIsText = (flags & MCI_OPEN_TYPE) && !(flags & MCI_OPEN_TYPE_ID);
   const std::wstring type =
       typeIsText && open.lpstrDeviceType ? wideFromText(open.lpstrDeviceType) : std::wstring();
-  const std::wstring element = wideFromText(open.lpstrElementName);
   const std::wstring alias =
       (flags & MCI_OPEN_ALIAS) && open.lpstrAlias ? wideFromText(open.lpstrAlias) : std::wstring();
   MCI_OPEN_PARMSW wide{};
@@ -145,8 +154,14 @@ platform::Window Win32Platform::mciWndCreate(platform::Window parent, std::uintp
                                              std::uint32_t style,
                                              const std::optional<std::string>& file) {
   if (file && platform::hasWideEscape(*file)) {
-    return window(MCIWndCreateW(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style,
-                                wideFromText(*file).c_str()));
+    // As for the open: the short name where there is one, else the wide call.
+    const std::wstring wide = wideFromText(*file);
+    if (const auto shortName = shortAnsiPath(wide)) {
+      return window(MCIWndCreateA(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style,
+                                  shortName->c_str()));
+    }
+    return window(
+        MCIWndCreateW(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style, wide.c_str()));
   }
   return window(
       MCIWndCreateA(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style, orNull(file)));

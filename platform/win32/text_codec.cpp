@@ -69,19 +69,23 @@ std::string textFromWide(std::wstring_view text) {
   return carried;
 }
 
+std::optional<std::string> shortAnsiPath(const std::wstring& path) {
+  const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (needed == 0) return std::nullopt;
+  std::vector<wchar_t> shortPath(needed, L'\0');
+  const DWORD written = GetShortPathNameW(path.c_str(), shortPath.data(), needed);
+  if (written == 0 || written >= needed) return std::nullopt;
+  bool exact = true;
+  std::string ansi = ansiOf(std::wstring_view(shortPath.data(), written), exact);
+  if (!exact) return std::nullopt;
+  return ansi;
+}
+
 std::string pathFromWide(const std::wstring& path) {
   bool exact = true;
   std::string ansi = ansiOf(path, exact);
   if (exact) return ansi;
-  const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (needed > 0) {
-    std::vector<wchar_t> shortPath(needed, L'\0');
-    const DWORD written = GetShortPathNameW(path.c_str(), shortPath.data(), needed);
-    if (written > 0 && written < needed) {
-      std::string shortAnsi = ansiOf(std::wstring_view(shortPath.data(), written), exact);
-      if (exact) return shortAnsi;
-    }
-  }
+  if (auto shortPath = shortAnsiPath(path)) return *shortPath;
   return textFromWide(path);
 }
 

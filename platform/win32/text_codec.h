@@ -3,6 +3,7 @@
 // platform/wide_text.h, and only calls that meet such a text take the wide form.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ std::wstring wideFromAnsi(std::string_view text);
 // The wide text in the code page where it holds every character, else with
 // the characters it cannot hold carried.
 std::string textFromWide(std::wstring_view text);
+// The short form of an existing path when the code page holds it: a name every
+// ANSI call takes, for the services that turn wide names into ANSI ones inside.
+std::optional<std::string> shortAnsiPath(const std::wstring& path);
 // A path for files the program opens itself (its folder, the current folder):
 // the path when the code page holds it, else its short form when that fits,
 // else the carried form.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fake_platform.h"
+#include "framework/core/registry.h"
 #include "platform/constants.h"
 
 namespace {
@@ -55,6 +56,15 @@ TEST(FileDialog, SonvelsCallFillsTheRequestAsTheSystemExpects) {
   EXPECT_GE(bufferSize, 1000u * 260u);  // thousands of names fit
   EXPECT_EQ(bufferSize, tvx::file_dialog::kSelectionBufferBytes);
   EXPECT_TRUE(zeroFilled);
+}
+
+TEST(FileDialog, WithoutAnActiveWindowTheMainFormOwnsIt) {
+  InstalledFake installed;
+  installed.fake.active = platform::Window{};
+  tvx::registry().MainWindowHandle = platform::Window{42};
+  tvx::GETFILE();
+  tvx::registry().MainWindowHandle = platform::Window{};
+  EXPECT_EQ(installed.fake.dialogRequests.at(0).owner, platform::Window{42});
 }
 
 TEST(FileDialog, AbsentTitleAndFolderAreNone) {

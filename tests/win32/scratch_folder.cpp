@@ -7,23 +7,32 @@
 namespace win32test {
 namespace {
 
-void removeTree(const std::string& folder) {
-  WIN32_FIND_DATAA entry{};
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+// Wide calls: a test may leave a file whose name the code page cannot hold.
+void removeTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry{};
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string full = folder + "\\" + name;
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring full = folder + L"\\" + name;
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         removeTree(full);
       } else {
-        DeleteFileA(full.c_str());
+        DeleteFileW(full.c_str());
       }
-    } while (FindNextFileA(search, &entry));
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
   }
-  RemoveDirectoryA(folder.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+std::wstring wide(const std::string& ansi) {
+  std::wstring text(ansi.size(), L'\0');
+  text.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), text.data(),
+                          static_cast<int>(text.size()))));
+  return text;
 }
 
 }  // namespace
@@ -41,7 +50,7 @@ ScratchFolder::ScratchFolder() {
   }
 }
 
-ScratchFolder::~ScratchFolder() { removeTree(path_); }
+ScratchFolder::~ScratchFolder() { removeTree(wide(path_)); }
 
 std::string ScratchFolder::file(const std::string& name) const { return path_ + "\\" + name; }
 
