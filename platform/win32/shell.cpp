@@ -81,9 +81,9 @@ UINT_PTR CALLBACK placeDialog(HWND child, UINT message, WPARAM, LPARAM lParam) {
   GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &monitor);
   RECT frame{};
   GetWindowRect(dialog, &frame);
-  const RECT& work = monitor.rcWork;
-  const int x = work.left + (work.right - work.left - (frame.right - frame.left)) / 2;
-  const int y = work.top + (work.bottom - work.top - (frame.bottom - frame.top)) / 2;
+  const RECT& screen = monitor.rcMonitor;
+  const int x = screen.left + (screen.right - screen.left - (frame.right - frame.left)) / 2;
+  const int y = screen.top + (screen.bottom - screen.top - (frame.bottom - frame.top)) / 2;
   SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   HWND owner = GetWindow(dialog, GW_OWNER);
   if (!owner || !IsWindowVisible(owner)) {

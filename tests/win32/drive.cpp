@@ -12,12 +12,23 @@
 //   drive note FILE MILLISECONDS a MIDI file of one note
 //   drive dismiss TEXT           presses OK in the box whose title holds TEXT
 //   drive choose TITLE TEXT...   types each TEXT into the file dialog of that title, and OK
+//   drive dialog TITLE           prints how the file dialog of that title looks: its
+//                                owner's class, whether it is centred on its screen and
+//                                has a task bar button, the shown filter, the read-only box
+//   drive trayspot -             prints the screen point of the first icon in the tray
+//   drive menuopen -             until a menu is open
+//   drive menugone -             until no menu is open
+//   drive forget CLASS           the shell forgets the window's tray icon, as a restarted one does
+//   drive announce -             the shell's announcement of a new task bar ("TaskbarCreated")
 //   drive windows -              lists the top-level windows (when a test fails)
 //
 // Exit code 0 on success, 1 on failure, 2 on wrong use. Every wait gives up
 // after 30 seconds so that a broken program never hangs the tests.
 #include <windows.h>
+// windows.h first: shellapi.h relies on its types.
+#include <shellapi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +92,31 @@ BOOL CALLBACK listWindow(HWND w, LPARAM) {
   return TRUE;
 }
 
+// The shell's library, loaded only by the commands that need it: under Wine a
+// process that loads it (and with it the common controls) leaves key presses
+// unable to reach the menus of other programs, which the tests press keys in.
+template <class Function>
+Function shellFunction(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("shell32.dll"), name)));
+}
+
+// The arguments as the system passed them, for texts the code page cannot hold.
+std::wstring wideArgument(int index) {
+  const auto split = shellFunction<LPWSTR*(WINAPI*)(LPCWSTR, int*)>("CommandLineToArgvW");
+  int count = 0;
+  LPWSTR* words = split ? split(GetCommandLineW(), &count) : nullptr;
+  std::wstring word = words && index < count ? words[index] : L"";
+  LocalFree(words);
+  return word;
+}
+
+std::string className(HWND w) {
+  char cls[128] = {};
+  if (w) GetClassNameA(w, cls, sizeof cls);
+  return w ? cls : "none";
+}
+
 int fail(const char* what) {
   std::fprintf(stderr, "drive: %s\n", what);
   return 1;
@@ -114,7 +150,7 @@ int main(int argc, char** argv) {
     // and is confirmed: a folder opens it, names choose the files.
     for (int i = 3; i < argc; ++i) {
       const int box = GetDlgItem(dialog, 0x47C) ? 0x47C : 0x480;
-      if (!SetDlgItemTextA(dialog, box, argv[i])) return fail("no file name box");
+      if (!SetDlgItemTextW(dialog, box, wideArgument(i).c_str())) return fail("no file name box");
       PostMessageA(dialog, WM_COMMAND, IDOK, 0);
       if (i + 1 < argc && !waitFor([&] {
             char text[8] = {};
@@ -123,6 +159,49 @@ int main(int argc, char** argv) {
         return fail("the folder did not open");
     }
     return waitFor([&] { return !IsWindow(dialog); }) ? 0 : fail("the dialog stays");
+  }
+  if (command == "dialog") {
+    HWND dialog = nullptr;
+    if (!waitFor([&] { return (dialog = FindWindowA("#32770", argv[2])) != nullptr; }))
+      return fail("no such dialog");
+    // Placed once it shows.
+    waitFor([&] { return IsWindowVisible(dialog) != FALSE; });
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& screen = monitor.rcMonitor;
+    const bool centred = std::abs((frame.left + frame.right) - (screen.left + screen.right)) <= 2 &&
+                         std::abs((frame.top + frame.bottom) - (screen.top + screen.bottom)) <= 2;
+    const bool button = (GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+    HWND readOnly = GetDlgItem(dialog, 0x410);
+    char filter[256] = {};
+    GetDlgItemTextA(dialog, 0x470, filter, sizeof filter);
+    std::printf("owner=%s centred=%s taskbar=%s readonly=%s filter=%s\n",
+                className(GetWindow(dialog, GW_OWNER)).c_str(), centred ? "yes" : "no",
+                button ? "yes" : "no", readOnly && IsWindowVisible(readOnly) ? "shown" : "hidden",
+                filter);
+    return 0;
+  }
+  if (command == "trayspot") {
+    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    if (!tray) return fail("no tray");
+    // The shell lines the icons up from the right end, one small icon and its
+    // border each, the first one rightmost.
+    RECT r{};
+    GetWindowRect(tray, &r);
+    const int slot = GetSystemMetrics(SM_CXSMICON) + 4;
+    std::printf("%ld %ld\n", r.right - slot / 2, (r.top + r.bottom) / 2);
+    return 0;
+  }
+  if (command == "menuopen")
+    return waitFor([] { return openMenu() != nullptr; }) ? 0 : fail("no menu shown");
+  if (command == "menugone")
+    return waitFor([] { return openMenu() == nullptr; }) ? 0 : fail("menu stays open");
+  if (command == "announce") {
+    const UINT announcement = RegisterWindowMessageA("TaskbarCreated");
+    return PostMessageA(HWND_BROADCAST, announcement, 0, 0) ? 0 : fail("post failed");
   }
   if (command == "dismiss") {
     HWND box = nullptr;
@@ -151,6 +230,14 @@ int main(int argc, char** argv) {
     return waitFor([] { return openMenu() == nullptr; }) ? 0 : fail("menu stays open");
   }
   if (command == "close") return PostMessageA(target, WM_CLOSE, 0, 0) ? 0 : fail("post failed");
+  if (command == "forget") {
+    NOTIFYICONDATAA icon{};
+    icon.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    icon.hWnd = target;
+    icon.uID = 0;
+    const auto notify = shellFunction<BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAA)>("Shell_NotifyIconA");
+    return notify && notify(NIM_DELETE, &icon) ? 0 : fail("no such icon");
+  }
   if (command == "endsession") {
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(target, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kPatience, &answer);

@@ -5,8 +5,10 @@
 # track from the tray menu, a second instance, the exit writing mru.ini,
 # the restart restoring it, the end of the list, MP3 and WMA, the menu's exit,
 # a file that cannot be opened, a Next while an MP3 plays and the ends of the
-# tracks after it, media keys, the end of the user's session, the
-# file dialog and the about box, and MIDI through an output of our own.
+# tracks after it, media keys, the end of the user's session, the file dialog
+# and the about box, MIDI through an output of our own, real key presses in the
+# tray menu, the icon after the shell's restart, a program folder that takes no
+# files, and a file named outside the ANSI code page.
 set -euo pipefail
 if [ -z "${SONVEL_WINE_SESSION:-}" ]; then
   exec bash "$(dirname "$0")/session.sh" bash "$0" "$@"
@@ -60,7 +62,9 @@ parec -d sonvel_null.monitor --raw --format=s16le --channels=1 --rate=8000 --lat
   >"$work/sound.raw" 2>/dev/null &
 recorder_pid=$!
 # A failed step leaves the player to the session's end; the recorder is ours.
-trap 'kill "$recorder_pid" ${player_pid:+"$player_pid"} 2>/dev/null || true' EXIT
+locked=0  # the program folder made immutable by a step, and to be freed
+trap '[ "$locked" = 0 ] || chattr -i "$ini" "$app"
+  kill "$recorder_pid" ${player_pid:+"$player_pid"} 2>/dev/null || true' EXIT
 heard=0
 hush() { heard=$(stat -c %s "$work/sound.raw"); }  # forget what was played so far
 sounding() {  # true when the last half second held sound
@@ -120,6 +124,9 @@ for dll in $dlls; do
   esac
 done
 
+step "the exe carries no debug sections"
+if i686-w64-mingw32-objdump -h "$sonvel_exe" | grep -q ' \.debug'; then fail "debug sections in sonvel.exe"; fi
+
 step "tones"
 drive tone 'C:\Music\Song One.wav' 225000
 drive tone 'C:\Music\Two.wav' 7000
@@ -129,6 +136,48 @@ drive tone 'C:\Music\Short B.wav' 2500
 step "start with two files: the first plays"
 start_player 'C:\Music\Song One.wav' 'C:\Music\Two.wav'
 wait_sound on "first track"
+
+# Real key presses in the first tray menu of each start: under Wine 8 with a
+# virtual desktop only a program's first menu takes them (a minimal program
+# with the same calls behaves alike), and none does once another process has
+# loaded the common controls (a second start of the player does, and so does
+# any user of shell32); the shell's own Start menu still takes them.
+step "real keys: Escape closes the tray menu"
+read -r spot_x spot_y < <(drive trayspot - | tr -d '\r')
+real_click() {  # BUTTON: a real click on the tray icon, the pointer coming from elsewhere
+  xdotool mousemove 300 300
+  sleep 0.3
+  xdotool mousemove "$spot_x" "$spot_y"
+  sleep 0.3
+  xdotool click "$1"
+}
+real_click 3
+drive menuopen -
+xdotool key Escape
+drive menugone -
+wait_sound on "still the first track"
+
+step "the shell forgets the icon, then announces a new task bar: the icon is back and a click pauses"
+drive forget Form_1
+real_click 1
+for _ in 1 2 3; do sounding || fail "a click on the empty tray reached the player"; done
+drive announce -
+sleep 1
+real_click 1
+wait_sound off "paused from the icon that came back"
+real_click 1
+wait_sound on "resumed from the icon that came back"
+drive close Form_1
+expect_exit_zero "close after the shell's restart"
+
+step "real keys: a mnemonic chooses its entry in the tray menu"
+start_player 'C:\Music\Song One.wav' 'C:\Music\Two.wav'
+wait_sound on "first track"
+real_click 3
+drive menuopen -
+xdotool key n  # &Next: the second track
+drive menugone -
+wait_sound on "second track"
 
 step "a second instance ends at once with code 0"
 rc=0
@@ -142,9 +191,11 @@ wait_sound off "paused"
 drive tray Form_1 left
 wait_sound on "resumed"
 
-step "menu Next plays the second track"
+step "menu Previous and Next, chosen by characters posted to the menu"
+drive menu Form_1 p
+wait_sound on "first track again"
 drive menu Form_1 n
-wait_sound on "second track"
+wait_sound on "second track again"
 
 step "a close from outside ends it with code 0, writing mru.ini"
 drive close Form_1
@@ -294,5 +345,52 @@ drive close Form_1
 expect_exit_zero "after MIDI"
 grep -qF "Duration=A  18C   40'02C   40'07"$'\r' "$ini" || fail "MIDI length"
 grep -q $'^Item=2\r$' "$ini" || fail "the track after the MIDI file is not current"
+
+step "a program folder that takes no files: mru.ini goes to %APPDATA%\\Sonvel and comes back from there"
+# The folder and its mru.ini are made immutable: Wine's server opens files for
+# the program, so only the file system itself can refuse them.
+if chattr +i "$ini" "$app" 2>/dev/null; then
+  locked=1
+  appdata=$(winepath -u "$(w cmd /c 'echo %APPDATA%' | tr -d '\r')")
+  settings="$appdata/Sonvel/mru.ini"
+  rm -f "$settings"
+  cp "$ini" "$work/program-folder.ini"
+  start_player 'C:\Music\Song One.wav' 'C:\Music\Two.wav'
+  wait_sound on "playing from a folder that takes no files"
+  drive close Form_1
+  expect_exit_zero "close in a folder that takes no files"
+  cmp -s "$ini" "$work/program-folder.ini" || fail "the program folder's mru.ini changed"
+  grep -qF 'Files=A  47C  21C:\Music\Song One.wavC  16C:\Music\Two.wav'$'\r' "$settings" ||
+    fail "no list in $settings"
+  # The program folder's own list names other files: the one that comes back is the saved one.
+  start_player
+  wait_sound on "the list restored from %APPDATA%"
+  drive menu Form_1 n
+  drive close Form_1
+  expect_exit_zero "restored from %APPDATA%"
+  grep -qF 'C:\Music\Song One.wav' "$settings" || fail "the restore did not read $settings"
+  grep -q $'^Item=2\r$' "$settings" || fail "the current track was not saved to $settings"
+  chattr -i "$ini" "$app"
+  locked=0
+else
+  echo "-- skipped: this file system cannot make a folder refuse new files"
+fi
+
+step "a file named outside the code page, chosen in the dialog, plays and comes back"
+cp "$music/Two.wav" "$music/日本.wav"
+start_player 'C:\Music\Missing.wav'
+drive tray Form_1 left
+look=$(drive dialog "Select a File(s)" | tr -d '\r')
+[ "$look" = "owner=Form_1 centred=yes taskbar=yes readonly=hidden filter=Audio Files (*.mp3;*.wma;*.wav;*.mid)" ] ||
+  fail "the Open dialog: $look"
+drive choose "Select a File(s)" 'C:\Music' '"日本.wav"'
+wait_sound on "the file named outside the code page"
+drive close Form_1
+expect_exit_zero "after the file named outside the code page"
+grep -qF 'Files=A  28C  23C:\Music\?65E5?672C.wav'$'\r' "$ini" || fail "the name is not kept in mru.ini"
+start_player
+wait_sound on "the file named outside the code page, restored"
+drive close Form_1
+expect_exit_zero "after its restore"
 
 echo "PASS"
