@@ -111,8 +111,6 @@ inline constexpr int SM_CXFRAME = 32;
 inline constexpr int SM_CYFRAME = 33;
 inline constexpr int SM_CXSMICON = 49;  // the small icon (tray, title bar)
 inline constexpr int SM_CYSMICON = 50;
-inline constexpr int SM_CXMENUCHECK = 71;  // a menu item's check-mark area
-inline constexpr int SM_CYMENUCHECK = 72;
 
 // System commands.
 inline constexpr std::uint32_t SC_CLOSE = 0xF060;

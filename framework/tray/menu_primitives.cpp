@@ -6,17 +6,22 @@
 namespace tvx {
 namespace {
 
-// A bitmap by name: a resource of the program first, drawn at the size of the
-// system's menu check mark (it grows with the screen's DPI), else a file.
+// The menu pictures are drawn for the check-mark area of a 96 DPI screen.
+constexpr int kMenuPictureSize = 13;
+constexpr int kSmallIconAt96Dpi = 16;
+
+// A bitmap by name: a resource of the program first, else a file. On a finer
+// screen the resource is drawn larger by as much as the system's small icons
+// are; at 96 DPI it keeps its own size.
 platform::Bitmap loadMenuBitmap(const Value& name) {
   if (!name.isText() || name.text().empty()) return platform::Bitmap{};
   platform::Platform& os = platform::os();
-  const int width = os.systemMetric(platform::SM_CXMENUCHECK);
-  const int height = os.systemMetric(platform::SM_CYMENUCHECK);
-  const bool sized = width > 0 && height > 0;
-  std::uintptr_t bitmap =
-      os.loadImage(os.moduleHandle(), name.text(), platform::ImageType::Bitmap, sized ? width : 0,
-                   sized ? height : 0, platform::LR_DEFAULTCOLOR);
+  const int smallIcon = os.systemMetric(platform::SM_CXSMICON);
+  const int size = smallIcon > kSmallIconAt96Dpi
+                       ? (kMenuPictureSize * smallIcon + kSmallIconAt96Dpi / 2) / kSmallIconAt96Dpi
+                       : 0;
+  std::uintptr_t bitmap = os.loadImage(os.moduleHandle(), name.text(), platform::ImageType::Bitmap,
+                                       size, size, platform::LR_DEFAULTCOLOR);
   if (!bitmap) {
     bitmap =
         os.loadImage(0, name.text(), platform::ImageType::Bitmap, 0, 0, platform::LR_LOADFROMFILE);

@@ -19,9 +19,6 @@ int systemMetric(int index, int screenWidth, int screenHeight) {
     case platform::SM_CXSMICON:
     case platform::SM_CYSMICON:
       return 16;
-    case platform::SM_CXMENUCHECK:
-    case platform::SM_CYMENUCHECK:
-      return 13;
     default:
       return 0;
   }

@@ -251,6 +251,21 @@ TEST_F(Menus, ImageLoadsFromTheResourcesThenFromAFile) {
   EXPECT_EQ(os.objects(sim::kHost).bitmaps, 2);
 }
 
+TEST_F(Menus, PicturesGrowWithTheScreensDpiAsTheSmallIconsDo) {
+  // small icon edge -> picture edge asked for (0: the picture's own 13 pixels)
+  for (const auto& [smallIcon, edge] : {std::pair{16, 0}, {20, 16}, {24, 20}, {32, 26}}) {
+    os.smallIcon = smallIcon;
+    os.imageLoads.clear();
+    tvx::DEFINENOTIFYMENU("Form_1");
+    tvx::DEFINEMENUITEM({.caption = "E&xit", .image = "EXIT"});
+    tvx::ENDMENU();
+    ASSERT_FALSE(os.imageLoads.empty());
+    EXPECT_EQ(os.imageLoads[0].name, "EXIT");
+    EXPECT_EQ(os.imageLoads[0].width, edge) << smallIcon;
+    EXPECT_EQ(os.imageLoads[0].height, edge) << smallIcon;
+  }
+}
+
 // Definition calls that the framework refuses.
 struct RefusedCase {
   const char* what;

@@ -27,6 +27,23 @@ class RecordingSim : public sim::SimPlatform {
   };
   std::vector<ShellCall> shellCalls;
   std::vector<platform::Icon> destroyedIcons;
+  // The system's small icon edge: 16 at 96 DPI, larger on finer screens.
+  int smallIcon = 16;
+  struct ImageLoad {
+    std::string name;
+    int width, height;
+  };
+  std::vector<ImageLoad> imageLoads;
+
+  int systemMetric(int index) override {
+    if (index == platform::SM_CXSMICON || index == platform::SM_CYSMICON) return smallIcon;
+    return SimPlatform::systemMetric(index);
+  }
+  std::uintptr_t loadImage(std::uintptr_t module, const std::string& name, platform::ImageType type,
+                           int width, int height, std::uint32_t flags) override {
+    imageLoads.push_back({name, width, height});
+    return SimPlatform::loadImage(module, name, type, width, height, flags);
+  }
 
   bool shellNotifyIcon(platform::TrayAction action, const platform::TrayIconData& data) override {
     shellCalls.push_back({action, data});
