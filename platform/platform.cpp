@@ -24,7 +24,8 @@ FileKind Platform::fileKind(const std::string& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (error || !std::filesystem::exists(status)) return FileKind::None;
-  return std::filesystem::is_directory(status) ? FileKind::Folder : FileKind::File;
+  if (std::filesystem::is_directory(status)) return FileKind::Folder;
+  return std::filesystem::is_regular_file(status) ? FileKind::File : FileKind::Other;
 }
 
 }  // namespace platform

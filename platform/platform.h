@@ -277,8 +277,8 @@ class Platform {
   virtual bool setCurrentFolder(const std::string& path) = 0;
   virtual std::string specialFolder(int csidl) = 0;  // "" when unknown
   virtual std::optional<std::string> shortPathName(const std::string& path) = 0;
-  // What is at `path`: nothing, a file or a folder. The default asks the C++
-  // library, which reads the path as the build's own texts.
+  // What is at `path`. The default asks the C++ library, which reads the path
+  // as the build's own texts.
   virtual FileKind fileKind(const std::string& path);
   virtual std::optional<std::string> environment(const std::string& name) = 0;
   virtual VersionInfo versionInfo() = 0;

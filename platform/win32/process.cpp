@@ -139,8 +139,9 @@ platform::FileKind Win32Platform::fileKind(const std::string& path) {
                                ? GetFileAttributesW(wideFromText(path).c_str())
                                : GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return platform::FileKind::None;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? platform::FileKind::Folder
-                                                 : platform::FileKind::File;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return platform::FileKind::Folder;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) ? platform::FileKind::Other
+                                              : platform::FileKind::File;
 }
 
 std::optional<std::string> Win32Platform::environment(const std::string& name) {
