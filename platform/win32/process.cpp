@@ -12,25 +12,14 @@ namespace win32 {
 namespace {
 
 // Calls that report the size they need (with the terminating zero) when the
-// buffer is too small, and the length they wrote otherwise.
-template <class Call>
-std::string grownText(DWORD firstSize, Call call) {
-  std::vector<char> buffer(firstSize);
+// buffer is too small, and the length they wrote otherwise; ANSI or wide.
+template <class Char, class Call>
+std::basic_string<Char> grown(DWORD firstSize, Call call) {
+  std::vector<Char> buffer(firstSize);
   for (;;) {
     const DWORD count = call(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (count < buffer.size()) return std::string(buffer.data(), count);
-    buffer.assign(count + 1, '\0');
-  }
-}
-
-// The same for the wide calls.
-template <class Call>
-std::wstring grownWide(DWORD firstSize, Call call) {
-  std::vector<wchar_t> buffer(firstSize);
-  for (;;) {
-    const DWORD count = call(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (count < buffer.size()) return std::wstring(buffer.data(), count);
-    buffer.assign(count + 1, L'\0');
+    if (count < buffer.size()) return std::basic_string<Char>(buffer.data(), count);
+    buffer.assign(count + 1, Char{});
   }
 }
 
@@ -102,7 +91,7 @@ std::string Win32Platform::exeFileName() {
 
 std::string Win32Platform::currentFolder() {
   return pathFromWide(
-      grownWide(MAX_PATH, [](wchar_t* b, DWORD n) { return GetCurrentDirectoryW(n, b); }));
+      grown<wchar_t>(MAX_PATH, [](wchar_t* b, DWORD n) { return GetCurrentDirectoryW(n, b); }));
 }
 
 bool Win32Platform::setCurrentFolder(const std::string& path) {
@@ -123,12 +112,12 @@ std::optional<std::string> Win32Platform::shortPathName(const std::string& path)
   std::string shortPath;
   if (platform::hasWideEscape(path)) {
     const std::wstring wide = wideFromText(path);
-    const std::wstring shortWide = grownWide(
+    const std::wstring shortWide = grown<wchar_t>(
         MAX_PATH, [&](wchar_t* b, DWORD n) { return GetShortPathNameW(wide.c_str(), b, n); });
     if (!shortWide.empty()) shortPath = pathFromWide(shortWide);
   } else {
-    shortPath = grownText(MAX_PATH,
-                          [&](char* b, DWORD n) { return GetShortPathNameA(path.c_str(), b, n); });
+    shortPath = grown<char>(
+        MAX_PATH, [&](char* b, DWORD n) { return GetShortPathNameA(path.c_str(), b, n); });
   }
   if (shortPath.empty()) return std::nullopt;
   return shortPath;
@@ -146,8 +135,8 @@ platform::FileKind Win32Platform::fileKind(const std::string& path) {
 
 std::optional<std::string> Win32Platform::environment(const std::string& name) {
   SetLastError(ERROR_SUCCESS);
-  const std::string value =
-      grownText(256, [&](char* b, DWORD n) { return GetEnvironmentVariableA(name.c_str(), b, n); });
+  const std::string value = grown<char>(
+      256, [&](char* b, DWORD n) { return GetEnvironmentVariableA(name.c_str(), b, n); });
   if (value.empty() && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
   return value;
 }
