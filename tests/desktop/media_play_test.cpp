@@ -225,12 +225,14 @@ TEST_F(MediaPlayTest, ACloseAfterTheEndLetsTheTrackPlayOutAndOneBeforeItCuts) {
     }
     os.playOutSound();
     auto sound = readCapturedWav(capture);
-    ASSERT_TRUE(sound);
     if (c.closeAtTheEnd) {
+      ASSERT_TRUE(sound);
       EXPECT_NEAR(static_cast<double>(sound->lengthMs()), 1500.0, 20.0);
     } else {
-      EXPECT_LT(sound->lengthMs(), 750);
+      // A cut before the first buffer reached the sink leaves the capture without even a header.
+      EXPECT_LT(sound ? sound->lengthMs() : 0, 750);
     }
+    std::filesystem::remove(capture);
   }
 }
 
