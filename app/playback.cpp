@@ -4,10 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "app/list_building.h"
 #include "app/mci.h"
 #include "app/media_commands.h"
 #include "app/player_state.h"
 #include "app/player_status.h"
+#include "app/running_copy.h"
 #include "app/playlist.h"
 #include "app/track_label.h"
 #include "app/tray_menu.h"
@@ -109,7 +111,7 @@ void showTray(const char* iconName) { tvx::SETPROPERTY("Form_1", "NotifyIcon", i
 
 void showTray(const char* iconName, const std::string& tooltip) {
   showTray(iconName);
-  tvx::SETPROPERTY("Form_1", "NotifyTooltip", tooltip);
+  showTooltip(tooltip);
 }
 
 namespace {
@@ -202,6 +204,8 @@ void PLAYFILES() {
     s.CCOMMAND = "PAUSE";
     showTray("PAUSE");
   } else if (s.CCOMMAND == "STOP") {
+    // While the first list is still being built, its tooltip says so.
+    if (s.AFILES.empty() && buildingList()) return;
     if (s.AFILES.empty()) OPENFILES();
     if (!state().AFILES.empty()) {
       if (!state().LWINNT) tvx::PROCESSMESSAGES();
@@ -245,6 +249,11 @@ platform::LResult handleMessage(platform::Window window, std::uint32_t message,
     return 0;
   }
   if (message == platform::WM_MENUSELECT) return 0;
+  if (message == platform::WM_COPYDATA) return takeHandedFiles(lParam);
+  if (message == kHandedListMessage) {
+    makeHandedLists();
+    return 0;
+  }
   if (message == platform::WM_APPCOMMAND && runMediaCommand(appCommandOf(lParam))) return 1;
   tvx::EVENTS(window, message, wParam, lParam);
   return 0;

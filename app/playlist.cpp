@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/file_names.h"
+#include "app/list_building.h"
+#include "app/list_sources.h"
 #include "app/mci.h"
 #include "app/one_dialog.h"
 #include "app/playback.h"
@@ -31,21 +33,30 @@ bool OPENFILES() {
   Value chosen;
   {
     ShownDialog shown;
-    chosen = tvx::GETFILE(List{Value(List{"Audio Files", "*.mp3;*.wma;*.wav;*.mid"})},
+    chosen = tvx::GETFILE(List{Value(List{"Audio Files", "*.mp3;*.wma;*.wav;*.mid"}),
+                               Value(List{"Playlists", "*.m3u;*.m3u8;*.pls"})},
                           "Select a File(s)", initialFolder, true, false);
   }
-  std::vector<std::string> files;
+  std::vector<std::string> paths;
   for (const Value& path : chosen.list()) {
-    if (path.isText() && !path.text().empty()) files.push_back(path.text());
+    if (path.isText() && !path.text().empty()) paths.push_back(path.text());
   }
+  std::sort(paths.begin(), paths.end(), bytewiseLess);
+  // A playlist's entries take its place in the sorted choice, in their own order.
+  ListSources sources(style);
+  for (const std::string& path : paths) sources.addChosen(path);
+  std::vector<std::string> files = sources.take();
   if (files.empty()) return false;
 
-  std::sort(files.begin(), files.end(), bytewiseLess);
   // Measured before anything changes: a track that plays goes on playing meanwhile.
-  std::vector<std::string> lengths;
-  lengths.reserve(files.size());
-  for (const std::string& file : files) lengths.push_back(GETMP3DURATION(file));
+  auto lengths = measuredLengths(files);
+  if (!lengths) return false;  // a list chosen meanwhile took its place
+  listChosen();
+  replaceList(std::move(files), std::move(*lengths));
+  return true;
+}
 
+void replaceList(std::vector<std::string> files, std::vector<std::string> lengths) {
   PlayerState& s = state();
   s.AFILES = std::move(files);
   s.ADURATION = std::move(lengths);
@@ -54,7 +65,6 @@ bool OPENFILES() {
   BUILDMENU();
   state().CCOMMAND = "STOP";
   showTray("STOP", "Stop");
-  return true;
 }
 
 std::string GETMP3DURATION(const std::string& fileName) {

@@ -1,10 +1,14 @@
 #include "app/startup.h"
 
+#include "app/command_line.h"
 #include "app/file_names.h"
+#include "app/list_building.h"
+#include "app/list_sources.h"
 #include "app/playback.h"
 #include "app/player_state.h"
 #include "app/player_status.h"
 #include "app/playlist.h"
+#include "app/running_copy.h"
 #include "app/tray_menu.h"
 #include "framework/core/forms.h"
 #include "framework/core/registry.h"
@@ -57,15 +61,6 @@ void defineMainForm() {
   tvx::ENDWINDOW();
 }
 
-// The terminal hears why an argument did not join the list.
-void reportSkipped(const std::string& argument, const std::string& path) {
-  const PathKind kind = pathKind(path);
-  const char* reason = kind == PathKind::Folder  ? "a folder"
-                       : kind == PathKind::Other ? "not a file"
-                                                 : "no such file";
-  platform::os().consoleLine("sonvel: skipped " + argument + ": " + reason);
-}
-
 }  // namespace
 
 void MAIN(const std::vector<std::string>& arguments) {
@@ -73,17 +68,26 @@ void MAIN(const std::vector<std::string>& arguments) {
   StartupValues& start = startup();
   start = StartupValues{};
   start.programFolder = tvx::CFILEPATH(tvx::registry().ErrorLogFile);
-  start.arguments = arguments;
+  const CommandLine line = readCommandLine(arguments);
+  if (line.help) {
+    showUsage();
+    tvx::EXITPROCESS(0);
+  }
+  start.arguments = line.names;
   start.startFolder = tvx::C_GETSPECIALFOLDER(platform::CSIDL_PERSONAL);
 
   createState(start.programFolder);
 
   tvx::registry().MultipleInstances = false;
-  if (!tvx::registry().MultipleInstances && tvx::registry().ExeAlreadyRunning) tvx::EXITPROCESS(0);
+  if (!tvx::registry().MultipleInstances && tvx::registry().ExeAlreadyRunning) {
+    // The copy that runs takes what this one was given.
+    handToRunningCopy(line, start.programFolder);
+    tvx::EXITPROCESS(0);
+  }
 
   tvx::LSHOWDETAILERROR(false);
 
-  if (arguments.empty() && fileExists(state().CINIFILE)) restorePlaylist(start.startFolder);
+  if (line.names.empty() && fileExists(state().CINIFILE)) restorePlaylist(start.startFolder);
 
   tvx::SETEVENTSFUNC("MYEVENTS");
   defineMainForm();
@@ -93,31 +97,34 @@ void MAIN(const std::vector<std::string>& arguments) {
 void ONINIT(const std::vector<std::string>& arguments, const std::string& programFolder,
             std::string startFolder) {
   TVX_ROUTINE("ONINIT");
-  PlayerState& s = state();
-  platform::PathStyle style = tvx::pathRules().style;
+  // The desktop learns the main window early: files handed over can come in
+  // while a long list is built.
+  publishStatus();
+  ListSources sources(tvx::pathRules().style);
   const std::string currentFolder = platform::os().currentFolder();
-  const auto exists = [](const std::string& path) {
-    return fileExists(tvx::GETSHORTPATHNAME(path));
-  };
   for (const std::string& argument : arguments) {
-    if (argument.empty()) continue;
-    std::string name = commandLinePath(argument, programFolder, currentFolder, style, exists);
-    if (!exists(name)) {
-      reportSkipped(argument, name);
-      continue;
-    }
-    startFolder = tvx::CFILEPATH(name);
-    // Measured before either list grows: the measuring may show a box whose loop lets a
-    // close from outside save the lists, and they must never be out of step.
-    std::string length = GETMP3DURATION(name);
-    s.AFILES.push_back(name);
-    s.ADURATION.push_back(std::move(length));
+    sources.addArgument(argument, programFolder, currentFolder);
+  }
+  std::vector<std::string> files = sources.take();
+  if (!files.empty()) startFolder = tvx::CFILEPATH(files.back());
+  // Both lists grow at once: the measuring may show a box whose loop lets a
+  // close from outside save them, and they must never be out of step.
+  if (auto lengths = measuredLengths(files)) {
+    PlayerState& s = state();
+    s.AFILES.insert(s.AFILES.end(), files.begin(), files.end());
+    s.ADURATION.insert(s.ADURATION.end(), lengths->begin(), lengths->end());
+  } else {
+    // A list chosen in the Open dialog meanwhile took the place of this one.
+    startListed();
+    publishStatus();
+    return;
   }
   // Lengths that a restore could not bring back need the main form's player control.
   measureUnmeasured();
   BUILDMENU();
   tvx::SETCURRENTFOLDER(startFolder);
   if (!state().AFILES.empty()) PLAYAUDIOFILE();
+  startListed();
   publishStatus();
 }
 

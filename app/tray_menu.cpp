@@ -15,6 +15,7 @@
 #include "framework/tray/properties.h"
 #include "platform/constants.h"
 #include "runtime/callchain.h"
+#include "runtime/process.h"
 
 namespace sonvel {
 namespace {
@@ -65,8 +66,17 @@ void openAndPlay() {
   if (OPENFILES()) PLAYFILES();
 }
 
+namespace {
+struct MenuMade {
+  bool made = false;
+};
+}  // namespace
+
+bool trayMenuBuilt() { return runtime::processLocal<MenuMade>().made; }
+
 void BUILDMENU() {
   TVX_ROUTINE("BUILDMENU");
+  runtime::processLocal<MenuMade>().made = true;
   const PlayerState& s = state();
   tvx::DEFINENOTIFYMENU("Form_1");
   item(

@@ -5,6 +5,9 @@ namespace sonvel {
 
 void BUILDMENU();
 
+// Whether BUILDMENU has made the tray menu yet.
+bool trayMenuBuilt();
+
 // The actions of the fixed entries.
 void exitPlayer();
 void showAboutBox();

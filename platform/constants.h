@@ -26,6 +26,7 @@ inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
 inline constexpr std::uint32_t WM_NEXTDLGCTL = 0x0028;
 inline constexpr std::uint32_t WM_DRAWITEM = 0x002B;
 inline constexpr std::uint32_t WM_MEASUREITEM = 0x002C;
+inline constexpr std::uint32_t WM_COPYDATA = 0x004A;
 inline constexpr std::uint32_t WM_NOTIFY = 0x004E;
 inline constexpr std::uint32_t WM_HELP = 0x0053;
 inline constexpr std::uint32_t WM_CONTEXTMENU = 0x007B;
@@ -69,6 +70,7 @@ inline constexpr std::uint32_t HELP_CONTEXTPOPUP = 0x0008;
 inline constexpr std::uint32_t WM_HOTKEY = 0x0312;
 inline constexpr std::uint32_t WM_APPCOMMAND = 0x0319;
 inline constexpr std::uint32_t WM_USER = 0x0400;
+inline constexpr std::uint32_t WM_APP = 0x8000;
 inline constexpr std::uint32_t MM_MCINOTIFY = 0x03B9;
 inline constexpr std::uint32_t WM_TRAYNOTIFY = 0x0813;  // the tray callback message, 2067
 

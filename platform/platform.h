@@ -145,6 +145,29 @@ struct LocalTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// One entry of a folder, as the system lists it.
+struct FolderEntry {
+  std::string name;
+  enum class Kind { File, Folder, LinkToFolder, Other } kind = Kind::Other;
+  bool hidden = false;  // by the system's own rule
+};
+
+// What a WM_COPYDATA message carries in lParam (the system's COPYDATASTRUCT):
+// what the data is, its size in bytes and the bytes.
+struct CopyData {
+  std::uintptr_t kind = 0;
+  std::uint32_t size = 0;
+  const void* bytes = nullptr;
+};
+
+// The most bytes one CopyData hands over between copies of the program.
+inline constexpr std::uint32_t kMaxCopyData = 16u << 20;
+
+// CopyData kinds: a list of files handed over by another copy of the program,
+// and an address (URI) handed over by the desktop's media controls.
+inline constexpr std::uintptr_t kHandedFiles = 0x534E5646;  // "SNVF"
+inline constexpr std::uintptr_t kHandedUri = 0x534E5655;    // "SNVU"
+
 // What the player shows, for the desktop's media controls.
 struct PlayerStatus {
   enum class State { Stopped, Playing, Paused } state = State::Stopped;
@@ -318,6 +341,47 @@ class Platform {
   // A line for the terminal the program was started from, where the build has
   // one (standard error on the desktop). Optional.
   virtual void consoleLine(const std::string& text) { (void)text; }
+
+  // A line for standard output, where the build has one; false where it has
+  // none. Optional.
+  virtual bool standardOutput(const std::string& text) {
+    (void)text;
+    return false;
+  }
+
+  // The entries of a folder ("." and ".." left out); none when it cannot be
+  // read. A symbolic link to a folder is told apart from a folder. Optional.
+  virtual std::optional<std::vector<FolderEntry>> folderEntries(const std::string& folder) {
+    (void)folder;
+    return std::nullopt;
+  }
+
+  // Whether the media commands play a file of this name: its extension, letter
+  // case aside, is one of the formats this build plays. Optional.
+  virtual bool playsFileNamed(const std::string& path) {
+    (void)path;
+    return false;
+  }
+
+  // A UTF-8 text in the encoding of this build's texts (the ANSI code page on
+  // Windows); none when that encoding cannot hold it. Optional: builds whose
+  // texts are UTF-8 keep it as it is.
+  virtual std::optional<std::string> fromUtf8(const std::string& text) { return text; }
+
+  // Hands `payload` to the copy of this program that holds the single-instance
+  // lock this process found taken: its top-level window of class `windowClass`
+  // is sent WM_COPYDATA with CopyData{kind, payload} (wParam names the
+  // sender's window, where it has one). The answer of that window's procedure;
+  // none when no copy took the message (none runs, none could be reached, or
+  // it did not answer in time). A backend hands a window procedure only the
+  // WM_COPYDATA it has checked comes from such a copy on the same desktop (or
+  // from the desktop's own media controls). Optional.
+  virtual std::optional<LResult> sendToRunningCopy(const std::string& windowClass,
+                                                   std::uintptr_t kind,
+                                                   const std::string& payload) {
+    (void)windowClass, (void)kind, (void)payload;
+    return std::nullopt;
+  }
 };
 
 // The installed backend. main() installs one before anything else runs.

@@ -14,19 +14,23 @@
 #include <map>
 
 #include "platform/constants.h"
+#include "platform/desktop/copy_data_mailbox.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/image_table.h"
 #include "platform/desktop/instance_lock.h"
+#include "platform/desktop/media/extensions.h"
 #include "platform/desktop/media/media_length.h"
 #include "platform/desktop/media/media_loader.h"
 #include "platform/desktop/menu_table.h"
 #include "platform/desktop/message_queue.h"
 #include "platform/desktop/mpris.h"
 #include "platform/desktop/process_services.h"
+#include "platform/desktop/running_copy.h"
 #include "platform/desktop/session_end.h"
 #include "platform/desktop/tray.h"
 #include "platform/desktop/window_table.h"
 #include "platform/portable/default_window_proc.h"
+#include "platform/portable/folder_entries.h"
 #include "platform/portable/profile.h"
 #include "platform/portable/session_end.h"
 #include "platform/portable/system_values.h"
@@ -44,6 +48,8 @@ constexpr std::uintptr_t kModule = 0x00400000;
 constexpr int kCsidlPersonal = 5;
 constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
 constexpr std::intptr_t kOpenFailed = 0x0105;
+// A message of the thread, never a window's: the session bus has handed something over.
+constexpr std::uint32_t kCopyDataMessage = 0xBFFF;
 
 std::int16_t keyDown(std::uint8_t entry) {
   return static_cast<std::int16_t>(((entry & 0x80) ? 0x8000 : 0) | (entry & 0x01));
@@ -60,7 +66,8 @@ struct DesktopPlatform::Impl {
       : queue([&self](const platform::Message& m) { self.dispatchMessage(m); }),
         menus([this](platform::Bitmap b) { return images.image(b.value); }),
         tray([this](const platform::Message& m) { queue.post(m); }, menus),
-        media([this](const platform::Message& m) { queue.post(m); }) {}
+        media([this](const platform::Message& m) { queue.post(m); }),
+        mailbox([this] { queue.post({Window{}, kCopyDataMessage, 0, 0}); }) {}
 
   MessageQueue queue;
   WindowTable windows;
@@ -68,6 +75,10 @@ struct DesktopPlatform::Impl {
   MenuTable menus;
   Tray tray;
   LazyMediaDevices media;
+  // What the session bus hands over, delivered when kCopyDataMessage is dispatched.
+  CopyDataMailbox mailbox;
+  std::string heldLock, takenLock;  // the single-instance lock as it was found
+  std::unique_ptr<RunningCopyService> runningCopy;  // made with the media controls
   std::map<Window, std::int64_t> mediaLengths;  // media windows and what they opened
   std::map<std::string, std::uint32_t> registeredMessages;
   std::array<std::uint8_t, 256> keys{};
@@ -117,7 +128,13 @@ void DesktopPlatform::endSessionNow() {
 
 void DesktopPlatform::playerStatus(const platform::PlayerStatus& status) {
   if (!impl_->mediaPlayer && !status.window) return;
-  if (!impl_->mediaPlayer) impl_->mediaPlayer = std::make_unique<MediaPlayerService>(*this);
+  if (!impl_->mediaPlayer) {
+    impl_->mediaPlayer = std::make_unique<MediaPlayerService>(*this, impl_->mailbox);
+    if (!impl_->heldLock.empty()) {
+      impl_->runningCopy = std::make_unique<RunningCopyService>(impl_->heldLock, impl_->mailbox);
+      impl_->runningCopy->registerSoon();
+    }
+  }
   impl_->mediaPlayer->update(status);
 }
 
@@ -302,8 +319,35 @@ bool DesktopPlatform::peekMessage(platform::Message& out, bool remove) {
 bool DesktopPlatform::translateMessage(const platform::Message&) { return false; }
 
 LResult DesktopPlatform::dispatchMessage(const platform::Message& m) {
-  if (!m.window) return 0;
+  if (!m.window) {
+    if (m.message == kCopyDataMessage) deliverCopyData();
+    return 0;
+  }
   return sendMessage(m.window, m.message, m.wParam, m.lParam);
+}
+
+// Each letter to its window, as the system delivers a message sent from another thread.
+void DesktopPlatform::deliverCopyData() {
+  for (CopyDataLetter& letter : impl_->mailbox.takeAll()) {
+    Window target = letter.window;
+    if (!target) {
+      const QString wanted = QString::fromStdString(letter.windowClass).toUpper();
+      for (Window w : impl_->topLevel) {
+        auto r = impl_->windows.find(w);
+        if (r && QString::fromStdString(r->className).toUpper() == wanted) {
+          target = w;
+          break;
+        }
+      }
+    }
+    std::optional<LResult> answer;
+    if (target && isWindow(target)) {
+      platform::CopyData data{letter.kind, static_cast<std::uint32_t>(letter.payload.size()),
+                              letter.payload.data()};
+      answer = sendMessage(target, platform::WM_COPYDATA, 0, reinterpret_cast<LParam>(&data));
+    }
+    if (letter.answered) letter.answered(answer);
+  }
 }
 
 bool DesktopPlatform::isDialogMessage(Window, const platform::Message&) { return false; }
@@ -491,6 +535,11 @@ bool DesktopPlatform::bringDialogToFront() { return desktop::bringDialogToFront(
 
 void DesktopPlatform::consoleLine(const std::string& text) { std::cerr << text << std::endl; }
 
+bool DesktopPlatform::standardOutput(const std::string& text) {
+  std::cout << text << std::endl;
+  return true;
+}
+
 // ---- Profile files ------------------------------------------------------------
 
 std::string DesktopPlatform::profileString(const std::optional<std::string>& section,
@@ -527,7 +576,25 @@ platform::LockResult DesktopPlatform::createNamedLock(const std::string& name) {
     consoleLine("sonvel: the single-instance lock cannot be taken (" + problem +
                 "); another copy of this program may run as well");
   }
+  if (result == platform::LockResult::Created) impl_->heldLock = name;
+  if (result == platform::LockResult::AlreadyExists) impl_->takenLock = name;
   return result;
+}
+
+std::optional<LResult> DesktopPlatform::sendToRunningCopy(const std::string& windowClass,
+                                                          std::uintptr_t kind,
+                                                          const std::string& payload) {
+  if (impl_->takenLock.empty()) return std::nullopt;
+  return handToRunningCopy(impl_->takenLock, windowClass, kind, payload);
+}
+
+std::optional<std::vector<platform::FolderEntry>> DesktopPlatform::folderEntries(
+    const std::string& folder) {
+  return portable::posixFolderEntries(folder);
+}
+
+bool DesktopPlatform::playsFileNamed(const std::string& path) {
+  return mediaKindOf(path) != MediaKind::None;
 }
 
 std::string DesktopPlatform::exeFileName() {

@@ -131,6 +131,14 @@ class DesktopPlatform : public platform::Platform {
   void playerStatus(const platform::PlayerStatus& status) override;
   bool bringDialogToFront() override;
   void consoleLine(const std::string& text) override;
+  bool standardOutput(const std::string& text) override;
+  std::optional<std::vector<platform::FolderEntry>> folderEntries(
+      const std::string& folder) override;
+  bool playsFileNamed(const std::string& path) override;
+  // Over the session bus, to the copy that holds the lock under its own name.
+  std::optional<platform::LResult> sendToRunningCopy(const std::string& windowClass,
+                                                     std::uintptr_t kind,
+                                                     const std::string& payload) override;
 
   // How long the first tray icon waits for a notification area (default 10 s).
   void setTrayWaitMs(int ms);
@@ -147,6 +155,8 @@ class DesktopPlatform : public platform::Platform {
  private:
   // That road at once (the process ends unless it is already on it).
   void endSessionNow();
+  // What the session bus handed over, to its windows.
+  void deliverCopyData();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

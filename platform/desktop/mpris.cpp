@@ -25,7 +25,7 @@ const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTra
 // commands go through the thread-safe post.
 class PlayerObject : public QDBusVirtualObject {
  public:
-  explicit PlayerObject(platform::Platform& os) : os_(os) {}
+  PlayerObject(platform::Platform& os, CopyDataMailbox& mailbox) : os_(os), mailbox_(mailbox) {}
 
   void set(const platform::PlayerStatus& status, const QString& trackId) {
     std::lock_guard lock(mutex_);
@@ -46,11 +46,17 @@ class PlayerObject : public QDBusVirtualObject {
     }
     if (auto command = portable::mediaCommandForMethod(method)) {
       portable::postMediaCommand(os_, status, *command);
+    } else if (method == "OpenUri") {
+      // The player takes the file as it takes one handed over by a second start.
+      const QList<QVariant> args = message.arguments();
+      const QByteArray uri = args.isEmpty() ? QByteArray() : args[0].toString().toUtf8();
+      if (status.window && !uri.isEmpty()) {
+        mailbox_.put({status.window, {}, platform::kHandedUri, uri.toStdString(), nullptr});
+      }
     } else if (method == "Quit") {
       // The menu's exit: the release of all forms runs and the playlist is kept.
       if (status.window) os_.postMessage(status.window, platform::WM_CLOSE, 0, 1);
-    } else if (method != "Raise" && method != "Seek" && method != "SetPosition" &&
-               method != "OpenUri") {
+    } else if (method != "Raise" && method != "Seek" && method != "SetPosition") {
       return false;
     }
     bus.send(message.createReply());
@@ -98,6 +104,7 @@ class PlayerObject : public QDBusVirtualObject {
   }
 
   platform::Platform& os_;
+  CopyDataMailbox& mailbox_;
   std::mutex mutex_;
   platform::PlayerStatus status_;
   QString trackId_ = kNoTrack;
@@ -106,7 +113,7 @@ class PlayerObject : public QDBusVirtualObject {
 }  // namespace
 
 struct MediaPlayerService::Impl {
-  explicit Impl(platform::Platform& os) : object(os) {}
+  Impl(platform::Platform& os, CopyDataMailbox& mailbox) : object(os, mailbox) {}
   PlayerObject object;
   bool tried = false;
   bool registered = false;
@@ -151,8 +158,8 @@ struct MediaPlayerService::Impl {
   }
 };
 
-MediaPlayerService::MediaPlayerService(platform::Platform& os)
-    : impl_(std::make_unique<Impl>(os)) {}
+MediaPlayerService::MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox)
+    : impl_(std::make_unique<Impl>(os, mailbox)) {}
 
 MediaPlayerService::~MediaPlayerService() {
   if (!impl_->registered) return;

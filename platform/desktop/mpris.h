@@ -5,13 +5,15 @@
 
 #include <memory>
 
+#include "platform/desktop/copy_data_mailbox.h"
 #include "platform/platform.h"
 
 namespace desktop {
 
 class MediaPlayerService {
  public:
-  explicit MediaPlayerService(platform::Platform& os);
+  // OpenUri hands the address to the player's window through `mailbox`.
+  MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox);
   ~MediaPlayerService();
   MediaPlayerService(const MediaPlayerService&) = delete;
   MediaPlayerService& operator=(const MediaPlayerService&) = delete;

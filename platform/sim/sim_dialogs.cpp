@@ -217,6 +217,11 @@ void SimPlatform::playerStatus(const platform::PlayerStatus& status) {
   state_->playerStatus = status;
 }
 
+bool SimPlatform::standardOutput(const std::string& text) {
+  state_->record(ConsoleRecord{state_->current->id, text, true});
+  return true;
+}
+
 // ---- Scripts and records ------------------------------------------------------
 
 void SimPlatform::scriptDialog(DialogAnswer answer) {

@@ -236,11 +236,19 @@ Window SimPlatform::mciWndCreate(Window parent, std::uintptr_t instance, std::ui
   creation.style = style;
   creation.parent = parent;
   const Window w = createWindow(creation);
-  if (w && file) openInWindow(*this, s, w, *file);
+  if (w && file) {
+    openInWindow(*this, s, w, *file);
+    s.tick += s.mediaWindowTime;
+  }
   return w;
 }
 
 void SimPlatform::failNextMediaWindow() { state_->failNextMediaWindow = true; }
+void SimPlatform::setMediaWindowTime(std::uint64_t ms) { state_->mediaWindowTime = ms; }
+
+bool SimPlatform::playsFileNamed(const std::string& path) {
+  return !portable::mciDeviceForFile(path, platform::PathStyle::Posix).empty();
+}
 
 // ---- Time -------------------------------------------------------------------
 

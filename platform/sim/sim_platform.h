@@ -227,10 +227,12 @@ struct ShellExecuteRecord {
   int show = 0;
 };
 
-// A line the process wrote for whoever watches it from outside (stderr).
+// A line the process wrote for whoever watches it from outside: standard
+// error, or standard output.
 struct ConsoleRecord {
   ProcessId process = kHost;
   std::string text;
+  bool standardOutput = false;
 };
 
 // Everything the user would see pop up, in the order it happened.
@@ -335,6 +337,10 @@ class SimPlatform : public platform::Platform {
   bool endPlayingTrack(std::optional<ProcessId> process = {});
   // The next media window creation fails.
   void failNextMediaWindow();
+  // Each media window that opens a file takes `ms` of virtual time (0 at first),
+  // as measuring a real file does; plays that end meanwhile end at the next
+  // advanceClock().
+  void setMediaWindowTime(std::uint64_t ms);
 
   // ---- Dropped files and help ------------------------------------------------
   // Files dropped on a window as the system does it: a drop that holds the paths
@@ -499,6 +505,15 @@ class SimPlatform : public platform::Platform {
   void finishDrop(std::uintptr_t drop) override;
   bool winHelp(Window w, const std::string& file, std::uint32_t command,
                std::uintptr_t data) override;
+  bool standardOutput(const std::string& text) override;
+  std::optional<std::vector<platform::FolderEntry>> folderEntries(
+      const std::string& folder) override;
+  bool playsFileNamed(const std::string& path) override;
+  // The window of that class of the oldest other running process that holds
+  // the lock this process found taken.
+  std::optional<platform::LResult> sendToRunningCopy(const std::string& windowClass,
+                                                     std::uintptr_t kind,
+                                                     const std::string& payload) override;
 
   struct State;  // the whole simulated world; defined in sim_state.h
 

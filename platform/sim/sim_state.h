@@ -119,6 +119,7 @@ struct Context {
   std::function<void()> task;  // a send from another process, run while idle
   bool modalWake = false;      // a held dialog or box of it was answered
   portable::ProfileFiles profiles{"\n"};
+  std::string takenLock;       // the named lock it found held by another process
 };
 
 // A file dialog or about box while it is shown.
@@ -178,6 +179,7 @@ struct SimPlatform::State {
   DeviceId nextDevice = 1;
   std::map<DeviceId, Device> devices;
   bool failNextMediaWindow = false;
+  std::uint64_t mediaWindowTime = 0;  // virtual time a media window takes to open a file
 
   // Dialogs and the shell.
   std::deque<DialogAnswer> dialogAnswers;

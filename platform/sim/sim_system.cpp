@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/portable/folder_entries.h"
 #include "platform/portable/profile.h"
 #include "platform/sim/sim_state.h"
 
@@ -47,6 +48,7 @@ platform::LockResult SimPlatform::createNamedLock(const std::string& name) {
   auto& holders = s.locks[name];
   const bool existed = !holders.empty();
   holders.insert(s.current->id);
+  if (existed) s.current->takenLock = name;
   return existed ? platform::LockResult::AlreadyExists : platform::LockResult::Created;
 }
 
@@ -57,6 +59,11 @@ std::vector<ProcessId> SimPlatform::lockHolders(const std::string& name) const {
 }
 
 std::string SimPlatform::exeFileName() { return state_->current->spec.exePath; }
+
+std::optional<std::vector<platform::FolderEntry>> SimPlatform::folderEntries(
+    const std::string& folder) {
+  return portable::posixFolderEntries(absolutePath(currentFolder(), folder));
+}
 
 std::string SimPlatform::currentFolder() { return state_->current->cwd; }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/wide_text.h"
+#include "platform/portable/mci_rules.h"
+#include "platform/win32/running_copy.h"
 #include "platform/win32/system.h"
 #include "platform/win32/text_codec.h"
 #include "platform/win32/win32_platform.h"
@@ -80,8 +82,67 @@ platform::LockResult Win32Platform::createNamedLock(const std::string& name) {
   ReleaseMutex(mutex);
   // Held open, so that a copy started later finds the name taken.
   locks_.push_back(mutex);
+  rememberLock(name, error != ERROR_ALREADY_EXISTS);
   return error == ERROR_ALREADY_EXISTS ? platform::LockResult::AlreadyExists
                                        : platform::LockResult::Created;
+}
+
+std::optional<platform::LResult> Win32Platform::sendToRunningCopy(const std::string& windowClass,
+                                                                  std::uintptr_t kind,
+                                                                  const std::string& payload) {
+  return sendToCopyHoldingLock(windowClass, kind, payload);
+}
+
+std::optional<std::vector<platform::FolderEntry>> Win32Platform::folderEntries(
+    const std::string& folder) {
+  const bool atRoot = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+  const std::string pattern = folder + (atRoot ? "*" : "\\*");
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  std::vector<platform::FolderEntry> entries;
+  if (search == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return entries;  // nothing in it
+    return std::nullopt;
+  }
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const DWORD attributes = found.dwFileAttributes;
+    platform::FolderEntry entry;
+    entry.name = name;
+    // Junctions and links to folders are reparse points.
+    entry.kind = !(attributes & FILE_ATTRIBUTE_DIRECTORY)     ? platform::FolderEntry::Kind::File
+                 : (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? platform::FolderEntry::Kind::LinkToFolder
+                                                               : platform::FolderEntry::Kind::Folder;
+    // What Explorer hides: the recycle bin, the system's own folders.
+    entry.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    entries.push_back(std::move(entry));
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return entries;
+}
+
+bool Win32Platform::playsFileNamed(const std::string& path) {
+  return !portable::mciDeviceForFile(path, platform::PathStyle::Windows).empty();
+}
+
+std::optional<std::string> Win32Platform::fromUtf8(const std::string& text) {
+  if (text.empty()) return text;
+  const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                       static_cast<int>(text.size()), nullptr, 0);
+  if (wide <= 0) return std::nullopt;
+  std::wstring units(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                      units.data(), wide);
+  BOOL lost = FALSE;
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units.data(), wide, nullptr,
+                                       0, nullptr, &lost);
+  if (size <= 0 || lost) return std::nullopt;
+  std::string ansi(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units.data(), wide, ansi.data(), size,
+                      nullptr, &lost);
+  if (lost) return std::nullopt;
+  return ansi;
 }
 
 std::string Win32Platform::exeFileName() {

@@ -152,6 +152,16 @@ class Win32Platform final : public platform::Platform {
   void playerStatus(const platform::PlayerStatus& status) override;
   bool bringDialogToFront() override;
 
+  // A second start hands its files to the first copy's main window (WM_COPYDATA).
+  std::optional<platform::LResult> sendToRunningCopy(const std::string& windowClass,
+                                                     std::uintptr_t kind,
+                                                     const std::string& payload) override;
+  std::optional<std::vector<platform::FolderEntry>> folderEntries(
+      const std::string& folder) override;
+  bool playsFileNamed(const std::string& path) override;
+  // To the ANSI code page; none when it cannot hold every character.
+  std::optional<std::string> fromUtf8(const std::string& text) override;
+
  private:
   // The profile file whose writes are held: they go to a copy next to it, made at
   // the first write, which the save moves over the file.

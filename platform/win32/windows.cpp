@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "platform/win32/media_keys.h"
+#include "platform/win32/running_copy.h"
 #include "platform/win32/system.h"
 #include "platform/win32/win32_platform.h"
 
@@ -27,6 +28,8 @@ LRESULT CALLBACK formWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       return found->second(window(h), WM_APPCOMMAND, reinterpret_cast<WPARAM>(h), lParam);
     }
   }
+  // What another copy of the program hands over, checked before the form sees it.
+  if (message == WM_COPYDATA) return copyDataFromAnotherCopy(h, wp, lp, found->second);
   return found->second(window(h), message, wp, lp);
 }
 

@@ -125,6 +125,9 @@ Scenario::Scenario(Output& output, std::string root)
   platform::install(&sim_);
   sim_.onRecord([this](const sim::Recorded& record) {
     if (ending_) return;
+    if (const auto* console = std::get_if<sim::ConsoleRecord>(&record)) {
+      return consoleLine(*console);
+    }
     std::string line = poppedUpLine(record);
     if (!line.empty()) output_.line(line);
   });
@@ -152,7 +155,8 @@ const std::map<std::string, Scenario::Handler>& Scenario::commands() {
       {"click", &Scenario::click},   {"menu", &Scenario::menu},   {"dialog", &Scenario::dialog},
       {"random", &Scenario::random}, {"end", &Scenario::end},     {"wait", &Scenario::wait},
       {"exit", &Scenario::exit},     {"show", &Scenario::show},   {"signal", &Scenario::signal},
-      {"key", &Scenario::key},       {"about", &Scenario::about},
+      {"key", &Scenario::key},       {"about", &Scenario::about},   {"console", &Scenario::console},
+      {"link", &Scenario::link},
   };
   return table;
 }
@@ -186,6 +190,20 @@ std::optional<sim::ProcessId> Scenario::runningInstance() const {
   return std::nullopt;
 }
 
+// Shown once `console on` asks for it: what a user sees in the terminal.
+void Scenario::consoleLine(const sim::ConsoleRecord& record) {
+  if (!showConsole_) return;
+  const bool ofInstance = (instance_ && *instance_ == record.process) || startingFirst_;
+  output_.line(std::string(ofInstance ? "" : "second instance ") +
+               (record.standardOutput ? "stdout: " : "stderr: ") + record.text);
+}
+
+void Scenario::console(const ScriptLine& line) {
+  expectWords(line, 1, 1);
+  if (line.words[1] != "on" && line.words[1] != "off") fail(line, "console wants on or off");
+  showConsole_ = line.words[1] == "on";
+}
+
 void Scenario::processEnded(sim::ProcessId process, const sim::ExitStatus& status) {
   if (ending_ || status.kind == sim::ExitStatus::Kind::Dropped) return;
   bool isInstance = (instance_ && *instance_ == process) || startingFirst_;
@@ -214,6 +232,15 @@ void Scenario::rm(const ScriptLine& line) {
   expectWords(line, 1, 1);
   std::error_code ignored;
   fs::remove(pathArgument(line.words[1]), ignored);
+}
+
+// A symbolic link at PATH that leads to TARGET (taken against the root when relative).
+void Scenario::link(const ScriptLine& line) {
+  expectWords(line, 2, 2);
+  const std::string path = pathArgument(line.words[1]);
+  std::error_code ignored;
+  fs::create_directories(fs::path(path).parent_path(), ignored);
+  fs::create_symlink(pathArgument(line.words[2]), path, ignored);
 }
 
 void Scenario::put(const ScriptLine& line) {

@@ -32,6 +32,7 @@ class Scenario {
   void media(const ScriptLine& line);
   void rm(const ScriptLine& line);
   void put(const ScriptLine& line);
+  void link(const ScriptLine& line);
   void cd(const ScriptLine& line);
   void env(const ScriptLine& line);
   void start(const ScriptLine& line);
@@ -46,6 +47,7 @@ class Scenario {
   void signal(const ScriptLine& line);
   void key(const ScriptLine& line);
   void show(const ScriptLine& line);
+  void console(const ScriptLine& line);
 
   void showState();
   void showMenu();
@@ -56,6 +58,7 @@ class Scenario {
   void chooseFromMenu(const std::string& entry);
   std::optional<sim::ProcessId> runningInstance() const;
   void processEnded(sim::ProcessId process, const sim::ExitStatus& status);
+  void consoleLine(const sim::ConsoleRecord& record);
 
   std::string substituted(const std::string& text) const;   // <root> replaced
   std::string pathArgument(const std::string& text) const;  // and taken against the root
@@ -67,6 +70,7 @@ class Scenario {
   std::vector<sim::ProcessId> others_;  // second instances that did not end
   bool startingFirst_ = false;
   bool ending_ = false;
+  bool showConsole_ = false;
   std::string startFolder_;
   std::map<std::string, std::string> environment_;
   std::shared_ptr<std::deque<std::int64_t>> draws_ = std::make_shared<std::deque<std::int64_t>>();

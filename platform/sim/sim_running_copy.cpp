@@ -1,0 +1,27 @@
+// A second start hands its files to the copy that already runs.
+#include "platform/constants.h"
+#include "platform/sim/sim_state.h"
+
+namespace sim {
+
+std::optional<platform::LResult> SimPlatform::sendToRunningCopy(const std::string& windowClass,
+                                                                std::uintptr_t kind,
+                                                                const std::string& payload) {
+  State& s = *state_;
+  const Context& self = *s.current;
+  auto holders = s.locks.find(self.takenLock);
+  if (self.takenLock.empty() || holders == s.locks.end()) return std::nullopt;
+  const std::string wanted = lowerCase(windowClass);
+  for (ProcessId holder : holders->second) {  // oldest first
+    if (holder == self.id || !running(holder)) continue;
+    for (const auto& [value, rec] : s.windows) {
+      if (rec.process != holder || rec.parent || lowerCase(rec.className) != wanted) continue;
+      platform::CopyData data{kind, static_cast<std::uint32_t>(payload.size()), payload.data()};
+      return sendMessage(rec.handle, platform::WM_COPYDATA, 0,
+                         reinterpret_cast<platform::LParam>(&data));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace sim
