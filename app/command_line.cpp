@@ -40,7 +40,8 @@ std::string usageText() {
 void showUsage() {
   auto& os = platform::os();
   if (!os.standardOutput(usageText())) {
-    os.messageBox(platform::Window(), usageText(), "Sonvel", platform::MB_OK | platform::MB_ICONINFORMATION);
+    os.messageBox(platform::Window(), usageText(), "Sonvel",
+                  platform::MB_OK | platform::MB_ICONINFORMATION);
   }
 }
 

@@ -11,8 +11,8 @@
 namespace sonvel {
 namespace {
 
-constexpr std::uint64_t kQuietMs = 500;      // a build this short shows nothing
-constexpr std::uint64_t kProgressMs = 50;    // then the tooltip and the queue this often
+constexpr std::uint64_t kQuietMs = 500;    // a build this short shows nothing
+constexpr std::uint64_t kProgressMs = 50;  // then the tooltip and the queue this often
 
 struct Building {
   int depth = 0;
@@ -31,9 +31,7 @@ std::string grouped(std::size_t n) {
   return digits;
 }
 
-void setTooltip(const std::string& text) {
-  tvx::SETPROPERTY("Form_1", "NotifyTooltip", text);
-}
+void setTooltip(const std::string& text) { tvx::SETPROPERTY("Form_1", "NotifyTooltip", text); }
 
 void showProgress(std::size_t done, std::size_t total) {
   Building& b = building();

@@ -81,9 +81,7 @@ void ListSources::addFolder(const std::string& argument, const std::string& path
 void ListSources::addArgument(const std::string& argument, const std::string& programFolder,
                               const std::string& currentFolder) {
   if (argument.empty()) return;
-  const auto kindOf = [](const std::string& path) {
-    return pathKind(tvx::GETSHORTPATHNAME(path));
-  };
+  const auto kindOf = [](const std::string& path) { return pathKind(tvx::GETSHORTPATHNAME(path)); };
   const std::string path =
       commandLinePath(argument, programFolder, currentFolder, style_, [&](const std::string& p) {
         const PathKind kind = kindOf(p);

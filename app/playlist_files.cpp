@@ -167,8 +167,7 @@ PlaylistEntries playlistEntries(std::string_view bytes, PlaylistKind kind,
 }
 
 std::optional<std::string> entryPath(const std::string& entry, bool utf8,
-                                     const std::string& playlistFolder,
-                                     platform::PathStyle style) {
+                                     const std::string& playlistFolder, platform::PathStyle style) {
   auto& os = platform::os();
   std::string path;
   if (tvx::isAddress(entry)) {

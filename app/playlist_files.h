@@ -33,7 +33,6 @@ PlaylistEntries playlistEntries(std::string_view bytes, PlaylistKind kind,
 // address that names no file of this computer (http..., a file URL of another
 // machine) or a name this build's texts cannot hold.
 std::optional<std::string> entryPath(const std::string& entry, bool utf8,
-                                     const std::string& playlistFolder,
-                                     platform::PathStyle style);
+                                     const std::string& playlistFolder, platform::PathStyle style);
 
 }  // namespace sonvel

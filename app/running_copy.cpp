@@ -75,7 +75,8 @@ void handToRunningCopy(const CommandLine& line, const std::string& programFolder
   if (line.names.empty()) return os.consoleLine("sonvel: already running");
   ListSources sources(tvx::pathRules().style);
   const std::string currentFolder = os.currentFolder();
-  for (const std::string& name : line.names) sources.addArgument(name, programFolder, currentFolder);
+  for (const std::string& name : line.names)
+    sources.addArgument(name, programFolder, currentFolder);
   std::string reason = "no file to play";
   if (!sources.files().empty()) {
     switch (tvx::HANDOVERFILES("Form_1", {line.enqueue, sources.take()})) {

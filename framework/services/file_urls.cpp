@@ -48,9 +48,8 @@ bool isDriveAt(std::string_view path, std::size_t at) {
 bool isAddress(std::string_view text) {
   if (startsWithNoCase(text, "file:")) return true;
   std::size_t at = 0;
-  while (at < text.size() &&
-         (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '+' ||
-          text[at] == '-' || text[at] == '.')) {
+  while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) ||
+                              text[at] == '+' || text[at] == '-' || text[at] == '.')) {
     ++at;
   }
   return at >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) &&

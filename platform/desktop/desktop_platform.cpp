@@ -67,7 +67,9 @@ struct DesktopPlatform::Impl {
         menus([this](platform::Bitmap b) { return images.image(b.value); }),
         tray([this](const platform::Message& m) { queue.post(m); }, menus),
         media([this](const platform::Message& m) { queue.post(m); }),
-        mailbox([this] { queue.post({Window{}, kCopyDataMessage, 0, 0}); }) {}
+        mailbox([this] {
+          queue.post({Window{}, kCopyDataMessage, 0, 0});
+        }) {}
 
   MessageQueue queue;
   WindowTable windows;
@@ -77,9 +79,9 @@ struct DesktopPlatform::Impl {
   LazyMediaDevices media;
   // What the session bus hands over, delivered when kCopyDataMessage is dispatched.
   CopyDataMailbox mailbox;
-  std::string heldLock, takenLock;  // the single-instance lock as it was found
+  std::string heldLock, takenLock;                  // the single-instance lock as it was found
   std::unique_ptr<RunningCopyService> runningCopy;  // made with the media controls
-  std::map<Window, std::int64_t> mediaLengths;  // media windows and what they opened
+  std::map<Window, std::int64_t> mediaLengths;      // media windows and what they opened
   std::map<std::string, std::uint32_t> registeredMessages;
   std::array<std::uint8_t, 256> keys{};
   Window active, focus;

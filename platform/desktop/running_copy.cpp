@@ -14,7 +14,8 @@ namespace {
 const QString kPath = QStringLiteral("/org/sonvel/RunningCopy");
 const QString kInterface = QStringLiteral("org.sonvel.RunningCopy1");
 const QString kMethod = QStringLiteral("HandOver");
-constexpr int kNameWaitMs = 10000;  // a copy that has just started takes its name once its loop runs
+constexpr int kNameWaitMs =
+    10000;  // a copy that has just started takes its name once its loop runs
 constexpr int kReplyMs = 30000;
 
 std::uint64_t fnv1a(const std::string& text) {

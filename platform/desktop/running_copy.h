@@ -37,7 +37,6 @@ class RunningCopyService {
 // reply came).
 std::optional<platform::LResult> handToRunningCopy(const std::string& lockName,
                                                    const std::string& windowClass,
-                                                   std::uintptr_t kind,
-                                                   const std::string& payload);
+                                                   std::uintptr_t kind, const std::string& payload);
 
 }  // namespace desktop

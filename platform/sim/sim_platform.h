@@ -235,9 +235,15 @@ struct ConsoleRecord {
   bool standardOutput = false;
 };
 
+// The tray icon as it is after a change of its picture or tooltip.
+struct TrayRecord {
+  TrayIconView icon;
+};
+
 // Everything the user would see pop up, in the order it happened.
-using Recorded = std::variant<DialogRecord, MessageBoxRecord, AboutRecord, ShellExecuteRecord,
-                              MenuTracking, DialogHeldRecord, ToFrontRecord, ConsoleRecord>;
+using Recorded =
+    std::variant<DialogRecord, MessageBoxRecord, AboutRecord, ShellExecuteRecord, MenuTracking,
+                 DialogHeldRecord, ToFrontRecord, ConsoleRecord, TrayRecord>;
 
 // Handles a process holds; leaks show up here.
 struct ObjectCounts {

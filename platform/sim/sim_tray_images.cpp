@@ -59,11 +59,13 @@ bool SimPlatform::shellNotifyIcon(platform::TrayAction action, const platform::T
       rec.view.process = w->process;
       apply(rec.view);
       s.tray.push_back(std::move(rec));
+      s.record(TrayRecord{s.tray.back().view});
       return true;
     }
     case platform::TrayAction::Modify:
       if (!existing) return false;
       apply(existing->view);
+      s.record(TrayRecord{existing->view});
       return true;
     case platform::TrayAction::Delete:
       if (!existing) return false;

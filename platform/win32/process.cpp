@@ -111,9 +111,10 @@ std::optional<std::vector<platform::FolderEntry>> Win32Platform::folderEntries(
     platform::FolderEntry entry;
     entry.name = name;
     // Junctions and links to folders are reparse points.
-    entry.kind = !(attributes & FILE_ATTRIBUTE_DIRECTORY)     ? platform::FolderEntry::Kind::File
-                 : (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? platform::FolderEntry::Kind::LinkToFolder
-                                                               : platform::FolderEntry::Kind::Folder;
+    entry.kind = !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? platform::FolderEntry::Kind::File
+                 : (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                     ? platform::FolderEntry::Kind::LinkToFolder
+                     : platform::FolderEntry::Kind::Folder;
     // What Explorer hides: the recycle bin, the system's own folders.
     entry.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
     entries.push_back(std::move(entry));
@@ -135,12 +136,12 @@ std::optional<std::string> Win32Platform::fromUtf8(const std::string& text) {
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
                       units.data(), wide);
   BOOL lost = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units.data(), wide, nullptr,
-                                       0, nullptr, &lost);
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units.data(), wide, nullptr, 0,
+                                       nullptr, &lost);
   if (size <= 0 || lost) return std::nullopt;
   std::string ansi(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units.data(), wide, ansi.data(), size,
-                      nullptr, &lost);
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units.data(), wide, ansi.data(), size, nullptr,
+                      &lost);
   if (lost) return std::nullopt;
   return ansi;
 }

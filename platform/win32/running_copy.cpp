@@ -45,7 +45,8 @@ BOOL CALLBACK collect(HWND h, LPARAM lp) {
 std::string desktopName(HDESK desk) {
   char name[256] = {};
   DWORD needed = 0;
-  if (!desk || !GetUserObjectInformationA(desk, UOI_NAME, name, sizeof name - 1, &needed)) return {};
+  if (!desk || !GetUserObjectInformationA(desk, UOI_NAME, name, sizeof name - 1, &needed))
+    return {};
   return name;
 }
 
@@ -103,7 +104,8 @@ LRESULT copyDataFromAnotherCopy(HWND h, WPARAM wp, LPARAM lp, platform::WindowPr
     return kNotThisProgram;
   }
   if (!onThisDesktop(reinterpret_cast<HWND>(wp))) return kNotThisProgram;
-  const platform::CopyData data{copy->dwData, static_cast<std::uint32_t>(copy->cbData - lock.size() - 1),
+  const platform::CopyData data{copy->dwData,
+                                static_cast<std::uint32_t>(copy->cbData - lock.size() - 1),
                                 bytes + lock.size() + 1};
   const platform::LResult answer =
       proc(window(h), WM_COPYDATA, wp, reinterpret_cast<platform::LParam>(&data));

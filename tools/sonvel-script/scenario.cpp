@@ -155,7 +155,7 @@ const std::map<std::string, Scenario::Handler>& Scenario::commands() {
       {"click", &Scenario::click},   {"menu", &Scenario::menu},   {"dialog", &Scenario::dialog},
       {"random", &Scenario::random}, {"end", &Scenario::end},     {"wait", &Scenario::wait},
       {"exit", &Scenario::exit},     {"show", &Scenario::show},   {"signal", &Scenario::signal},
-      {"key", &Scenario::key},       {"about", &Scenario::about},   {"console", &Scenario::console},
+      {"key", &Scenario::key},       {"about", &Scenario::about}, {"console", &Scenario::console},
       {"link", &Scenario::link},
   };
   return table;
