@@ -150,6 +150,7 @@ struct FolderEntry {
   std::string name;
   enum class Kind { File, Folder, LinkToFolder, Other } kind = Kind::Other;
   bool hidden = false;  // by the system's own rule
+  friend bool operator==(const FolderEntry&, const FolderEntry&) = default;
 };
 
 // What a WM_COPYDATA message carries in lParam (the system's COPYDATASTRUCT):

@@ -151,6 +151,8 @@ TEST_F(HandedLists, WhileTheFirstListIsBuiltTheMenuWorksAndAListChosenMeanwhileW
   ASSERT_TRUE(asked);
   EXPECT_EQ(tipWithMenu, "Adding 500 of 1 000 files\xE2\x80\xA6");
   ASSERT_EQ(sim.dialogs().size(), 1u);  // from the menu, not from the left click
+  EXPECT_EQ(sim.dialogs()[0].filter,
+            "Audio Files\0*.mp3;*.wma;*.wav;*.mid\0Playlists\0*.m3u;*.m3u8;*.pls\0"s);
   EXPECT_EQ(sim.lastPlayerStatus()->path, chosen);
   EXPECT_EQ(sim.soundText(id), "playing " + chosen);
   EXPECT_EQ(tip(id), "chosen (0'10)");

@@ -108,19 +108,49 @@ TEST_F(PlayerTest, WithoutItsMediaModuleItStaysUpSilentAndSaysWhy) {
   EXPECT_NE(p.readAllStandardError().indexOf("cannot load sonvel-gstreamer.so"), -1);
 }
 
-TEST_F(PlayerTest, ASecondInstanceEndsAtOnceAndTheFirstPlaysOn) {
+// A second start without names changes nothing and says that one runs.
+TEST_F(PlayerTest, ASecondStartWithoutNamesSaysOneRunsAndTheFirstPlaysOn) {
   auto a = tone("long.wav", 440, 3.0);
   QProcess& first = startPlayer({a}, true);
   ASSERT_TRUE(waitForItem());
   auto tip = host->toolTip();
   ASSERT_TRUE(tip);
   EXPECT_EQ(*tip, "long (0'03)");
-  QProcess& second = startPlayer({a});
+  captureErrors = true;
+  QProcess& second = startPlayer({});
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardError().toStdString(), "sonvel: already running\n");
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_EQ(host->items().size(), 1);
+  EXPECT_EQ(host->toolTip(), "long (0'03)");
   EXPECT_EQ(exitThroughMenu(first), 0);
+}
+
+// A second start with a folder while the first plays: the first takes the
+// folder's files in its list's place and plays them, its tooltip naming each.
+TEST_F(PlayerTest, ASecondStartHandsItsFolderToTheFirstWhichPlaysIt) {
+  auto a = tone("long.wav", 440, 3.0);
+  fs::create_directories(folder / "album" / "disc");
+  tone("album/disc/b.wav", 880);
+  tone("album/a.wav", 660);
+  QProcess& first = startPlayer({a}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(host->waitFor([&] { return tonesHeard() == std::vector<int>{440}; }));
+  captureErrors = true;
+  QProcess& second = startPlayer({"album"});  // a bare name, found in the start folder
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardError().toStdString(), "");
+  ASSERT_TRUE(host->waitFor([&] { return host->toolTip() == "a (0'01)"; }));
+  EXPECT_TRUE(host->findEntry("b (0'01)").has_value());
+  EXPECT_FALSE(host->findEntry("long (0'03)").has_value());
+  ASSERT_TRUE(host->waitFor([&] { return host->toolTip() == "b (0'01)"; }));
+  ASSERT_TRUE(host->waitFor([&] { return tonesHeard() == std::vector<int>{440, 660, 880}; }))
+      << ::testing::PrintToString(tonesHeard());
+  EXPECT_EQ(exitThroughMenu(first), 0);
+  std::string mru = file("mru.ini");
+  EXPECT_NE(mru.find((folder / "album" / "a.wav").string()), std::string::npos) << mru;
 }
 
 TEST_F(PlayerTest, ARestartWithoutFilesRestoresThePlaylistAndPlaysOnAClick) {

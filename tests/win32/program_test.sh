@@ -2,7 +2,8 @@
 # program_test.sh SONVEL.exe DRIVE.exe MIDIMAP.dll
 # sonvel.exe under Wine, driven from outside the way a user and the system do:
 # start with files and hear it play, pause and resume from the tray, the next
-# track from the tray menu, a second instance, the exit writing mru.ini,
+# track from the tray menu, a second instance (with files: the first plays
+# them), the exit writing mru.ini,
 # the restart restoring it, the end of the list, MP3 and WMA, the menu's exit,
 # a file that cannot be opened, a Next while an MP3 plays and the ends of the
 # tracks after it, media keys, the end of the user's session, the file dialog
@@ -179,9 +180,9 @@ xdotool key n  # &Next: the second track
 drive menugone -
 wait_sound on "second track"
 
-step "a second instance ends at once with code 0"
+step "a second start without files ends at once with code 0"
 rc=0
-timeout 60 wine 'C:\Sonvel\sonvel.exe' 'C:\Music\Two.wav' || rc=$?
+timeout 60 wine 'C:\Sonvel\sonvel.exe' || rc=$?
 [ "$rc" = 0 ] || fail "second instance exit code $rc"
 drive wait Form_1
 
@@ -283,6 +284,32 @@ wait_pitch 660 "the MP3 after the Next"
 wait_pitch 880 "the track after that MP3's end"
 drive close Form_1
 expect_exit_zero "after the MP3s"
+
+step "a second start hands its file to the first, which plays it; --enqueue adds a folder after it"
+mkdir -p "$music/Handed/Sub"
+cp "$music/Middle.wav" "$music/Handed/a.wav"
+cp "$music/Middle.wav" "$music/Handed/Sub/b.wav"
+start_player 'C:\Music\Low.wav'
+wait_pitch 440 "the first copy's track"
+rc=0
+timeout 60 wine 'C:\Sonvel\sonvel.exe' 'C:\Music\High.wav' || rc=$?
+[ "$rc" = 0 ] || fail "second start with a file: exit code $rc"
+wait_pitch 880 "the file the second start handed over"
+rc=0
+timeout 60 wine 'C:\Sonvel\sonvel.exe' --enqueue 'C:\Music\Handed' || rc=$?
+[ "$rc" = 0 ] || fail "second start with --enqueue: exit code $rc"
+drive wait Form_1
+wait_pitch 880 "the track plays on after --enqueue"
+drive close Form_1
+expect_exit_zero "after the handed files"
+crlf_file '[MRU]' \
+  'Files=A  78C  17C:\Music\High.wavC  25C:\Music\Handed\Sub\b.wavC  21C:\Music\Handed\a.wav' \
+  "Duration=A  27C   40'30C   40'03C   40'03" \
+  'Folder=C:\MUSIC' \
+  'Item=1' \
+  '[Options]' \
+  'Shuffle=F' >"$expected"
+cmp -s "$expected" "$ini" || { od -c "$ini" | head -20 >&2; fail "mru.ini after the handed files differs"; }
 
 step "media keys and commands: the keyboard's play/pause key, then next and stop"
 start_player 'C:\Music\Song One.wav' 'C:\Music\Two.wav'
