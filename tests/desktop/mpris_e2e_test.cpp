@@ -151,6 +151,27 @@ TEST_F(MediaPlayerTest, PlayPauseNextAndPreviousDriveThePlayer) {
   EXPECT_NE(mru.find("second.wav"), std::string::npos) << mru;
 }
 
+// OpenUri takes a file's address as a second start takes the file: in the
+// list's place, playing; an address of no file here changes nothing.
+TEST_F(MediaPlayerTest, OpenUriPlaysTheFileItNames) {
+  auto a = tone("first.wav", 440, 3.0), b = tone("named by address.wav", 660);
+  QProcess& p = startPlayer({a}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForName());
+  ASSERT_TRUE(host->waitFor([&] { return tonesHeard() == std::vector<int>{440}; }));
+  const QString open = QStringLiteral("OpenUri");
+  ASSERT_EQ(call(kPlayer, open, {QStringLiteral("http://example.org/a.wav")}).type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_EQ(call(kPlayer, open, {QUrl::fromLocalFile(QString::fromStdString(b)).toString()}).type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(host->waitFor([&] { return title() == "named by address"; }));
+  ASSERT_TRUE(host->waitFor([&] {
+    return tonesHeard() == std::vector<int>{440, 660};
+  })) << ::testing::PrintToString(tonesHeard());
+  EXPECT_FALSE(host->findEntry("first (0'03)").has_value());
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
 // Another program holds the name: this instance takes one of its own.
 TEST_F(MediaPlayerTest, TakesAnInstanceNameWhenTheNameIsTaken) {
   QDBusConnection bus = QDBusConnection::sessionBus();

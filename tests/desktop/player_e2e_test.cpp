@@ -64,7 +64,7 @@ TEST_F(PlayerTest, AStartWhoseFirstEntriesCannotPlaySkipsToOneThatCan) {
 }
 
 // What names nothing the player can take is skipped with a line on standard
-// error; an empty argument is passed over.
+// error (a folder without a file to play too); an empty argument is passed over.
 TEST_F(PlayerTest, SkippedArgumentsAreNamedOnStandardError) {
   fs::create_directories(folder / "a folder");
   captureErrors = true;
@@ -74,11 +74,11 @@ TEST_F(PlayerTest, SkippedArgumentsAreNamedOnStandardError) {
   EXPECT_EQ(exitThroughMenu(p), 0);
   QStringList lines = QString::fromUtf8(p.readAllStandardError()).split('\n');
   lines = lines.filter(QStringLiteral("sonvel: skipped"));
-  EXPECT_EQ(lines,
-            (QStringList{"sonvel: skipped missing.mp3: no such file",
-                         "sonvel: skipped " +
-                             QString::fromStdString((folder / "a folder").string()) + ": a folder",
-                         "sonvel: skipped /dev/null: not a file"}));
+  EXPECT_EQ(lines, (QStringList{"sonvel: skipped missing.mp3: no such file",
+                                "sonvel: skipped " +
+                                    QString::fromStdString((folder / "a folder").string()) +
+                                    ": no file to play in it",
+                                "sonvel: skipped /dev/null: not a file"}));
 }
 
 // A "&" in a file name is shown as it is in the exported menu, not taken for
@@ -146,8 +146,9 @@ TEST_F(PlayerTest, ASecondStartHandsItsFolderToTheFirstWhichPlaysIt) {
   EXPECT_TRUE(host->findEntry("b (0'01)").has_value());
   EXPECT_FALSE(host->findEntry("long (0'03)").has_value());
   ASSERT_TRUE(host->waitFor([&] { return host->toolTip() == "b (0'01)"; }));
-  ASSERT_TRUE(host->waitFor([&] { return tonesHeard() == std::vector<int>{440, 660, 880}; }))
-      << ::testing::PrintToString(tonesHeard());
+  ASSERT_TRUE(host->waitFor([&] {
+    return tonesHeard() == std::vector<int>{440, 660, 880};
+  })) << ::testing::PrintToString(tonesHeard());
   EXPECT_EQ(exitThroughMenu(first), 0);
   std::string mru = file("mru.ini");
   EXPECT_NE(mru.find((folder / "album" / "a.wav").string()), std::string::npos) << mru;
