@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop/name_hash.h"
 #include "platform/desktop/process_services.h"
 
 namespace desktop {
@@ -29,15 +30,6 @@ bool ownFolder(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
     return false;
   return (st.st_mode & 022) == 0 || ::chmod(path.c_str(), st.st_mode & 0755) == 0;
-}
-
-std::uint64_t fnv1a(const std::string& text) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
 }
 }  // namespace
 
@@ -73,7 +65,7 @@ std::string lockFileName(const std::string& name) {
   std::string file = "sonvel-" + escaped + ".lock";
   if (file.size() > 200) {
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(name)));
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(nameHash(name)));
     file = "sonvel-" + escaped.substr(escaped.size() - 150) + "-" + hash + ".lock";
   }
   return file;

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "platform/desktop/name_hash.h"
+
 namespace desktop {
 namespace {
 
@@ -17,15 +19,6 @@ const QString kMethod = QStringLiteral("HandOver");
 constexpr int kNameWaitMs =
     10000;  // a copy that has just started takes its name once its loop runs
 constexpr int kReplyMs = 30000;
-
-std::uint64_t fnv1a(const std::string& text) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 // Runs on the bus's thread: the receiver is reached through the mailbox.
 class Receiver : public QDBusVirtualObject {
@@ -91,7 +84,7 @@ class Receiver : public QDBusVirtualObject {
 
 std::string runningCopyBusName(const std::string& lockName) {
   char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(lockName)));
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(nameHash(lockName)));
   return std::string("org.sonvel.Sonvel.Copy_") + hash;
 }
 
