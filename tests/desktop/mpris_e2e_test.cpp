@@ -160,10 +160,11 @@ TEST_F(MediaPlayerTest, OpenUriPlaysTheFileItNames) {
   ASSERT_TRUE(waitForName());
   ASSERT_TRUE(host->waitFor([&] { return tonesHeard() == std::vector<int>{440}; }));
   const QString open = QStringLiteral("OpenUri");
-  ASSERT_EQ(call(kPlayer, open, {QStringLiteral("http://example.org/a.wav")}).type(),
+  ASSERT_EQ(call(kMprisPlayer, open, {QStringLiteral("http://example.org/a.wav")}).type(),
             QDBusMessage::ReplyMessage);
-  ASSERT_EQ(call(kPlayer, open, {QUrl::fromLocalFile(QString::fromStdString(b)).toString()}).type(),
-            QDBusMessage::ReplyMessage);
+  ASSERT_EQ(
+      call(kMprisPlayer, open, {QUrl::fromLocalFile(QString::fromStdString(b)).toString()}).type(),
+      QDBusMessage::ReplyMessage);
   ASSERT_TRUE(host->waitFor([&] { return title() == "named by address"; }));
   ASSERT_TRUE(host->waitFor([&] {
     return tonesHeard() == std::vector<int>{440, 660};
