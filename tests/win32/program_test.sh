@@ -58,7 +58,9 @@ expect_exit_zero() {  # waits for the player's end: it must be exit code 0
 }
 
 # What the sound server plays is recorded from the start; each check looks at
-# what arrived since the previous one, so no check waits for a recorder.
+# what arrived since the previous one, so no check waits for a recorder. The
+# recording grows while it is read: od reads the bytes counted, so no pipe
+# breaks (pipefail would end the script without a word).
 parec -d sonvel_null.monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=50 \
   >"$work/sound.raw" 2>/dev/null &
 recorder_pid=$!
@@ -73,7 +75,7 @@ sounding() {  # true when the last half second held sound
   local size
   size=$(stat -c %s "$work/sound.raw")
   local loudest
-  loudest=$(tail -c +$((heard + 1)) "$work/sound.raw" | head -c $((size - heard)) | od -An -v -td2 |
+  loudest=$(od -An -v -td2 -j "$heard" -N $((size - heard)) "$work/sound.raw" |
     awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}')
   heard=$size
   [ "$loudest" -gt 1000 ]
@@ -99,7 +101,7 @@ pitch() {
   sleep 0.5
   local size
   size=$(stat -c %s "$work/sound.raw")
-  hz=$(tail -c +$((heard + 1)) "$work/sound.raw" | head -c $((size - heard)) | od -An -v -td2 |
+  hz=$(od -An -v -td2 -j "$heard" -N $((size - heard)) "$work/sound.raw" |
     awk '{for (i = 1; i <= NF; i++) { v = $i; a = v < 0 ? -v : v; if (a > m) m = a
             if (n++ && (v < 0) != (p < 0)) c++; p = v }}
          END { print (m > 1000 && n > 0) ? int(c * 8000 / (2 * n) + 0.5) : 0 }')
