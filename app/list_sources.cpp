@@ -7,6 +7,7 @@
 #include "app/file_names.h"
 #include "app/folder_files.h"
 #include "app/playlist_files.h"
+#include "framework/services/file_urls.h"
 #include "framework/services/shell.h"
 
 namespace sonvel {
@@ -117,7 +118,7 @@ void ListSources::addPlaylist(const std::string& path, int depth) {
     const auto where = entryPath(entry, read.utf8, folder, style_);
     const std::string in = entry + " in " + path;
     if (!where) {
-      skipped(in, "a URL");
+      skipped(in, tvx::isAddress(entry) ? "a URL" : "a name the system's code page cannot hold");
       continue;
     }
     const PathKind kind = pathKind(*where);
