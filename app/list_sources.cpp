@@ -9,6 +9,7 @@
 #include "app/playlist_files.h"
 #include "framework/services/file_urls.h"
 #include "framework/services/shell.h"
+#include "runtime/text.h"
 
 namespace sonvel {
 namespace {
@@ -24,13 +25,6 @@ const char* reasonFor(PathKind kind) {
   return kind == PathKind::Folder  ? "a folder"
          : kind == PathKind::Other ? "not a file"
                                    : "no such file";
-}
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 // The whole file, when it is no larger than a playlist can be.
@@ -110,7 +104,7 @@ void ListSources::addPlaylist(const std::string& path, int depth) {
   const std::size_t cut = path.find_last_of(windows ? "\\/" : "/");
   const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
   const auto same = [&](const std::string& a, const std::string& b) {
-    return windows ? lowerCase(a) == lowerCase(b) : a == b;
+    return windows ? runtime::equalIgnoringAsciiCase(a, b) : a == b;
   };
   playlists_.push_back(path);
   for (const std::string& entry : read.entries) {

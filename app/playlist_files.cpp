@@ -6,6 +6,7 @@
 
 #include "app/file_names.h"
 #include "framework/services/file_urls.h"
+#include "runtime/text.h"
 
 namespace sonvel {
 namespace {
@@ -17,9 +18,7 @@ std::string lowerExtension(const std::string& path, platform::PathStyle style) {
       path.find_last_of(style == platform::PathStyle::Windows ? "\\/:" : "/");
   const std::string name = nameStart == std::string::npos ? path : path.substr(nameStart + 1);
   const std::size_t dot = name.rfind('.');
-  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+  return dot == std::string::npos ? std::string() : runtime::lowerAscii(name.substr(dot + 1));
 }
 
 bool validUtf8(std::string_view text) {
@@ -102,10 +101,8 @@ std::vector<std::string> m3uEntries(std::string_view text) {
 
 // "File7=..." : 7, or none for any other line.
 std::optional<std::uint64_t> plsNumber(std::string_view key) {
-  if (key.size() < 5) return std::nullopt;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(key[i])) != "file"[i]) return std::nullopt;
-  }
+  if (key.size() < 5 || !runtime::equalIgnoringAsciiCase(key.substr(0, 4), "file"))
+    return std::nullopt;
   std::uint64_t n = 0;
   for (const char c : key.substr(4)) {
     if (c < '0' || c > '9' || n > 1'000'000'000) return std::nullopt;

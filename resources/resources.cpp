@@ -1,7 +1,8 @@
 #include "resources/resources.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "runtime/text.h"
 
 namespace resources {
 
@@ -9,13 +10,6 @@ namespace resources {
 std::span<const Entry> embeddedEntries();
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 constexpr int kNativePngSize = 32;
 
@@ -27,7 +21,9 @@ std::optional<std::span<const unsigned char>> find(std::string_view name, Kind k
   if (kind == Kind::Png && size == 0) size = kNativePngSize;
   if (kind != Kind::Png) size = 0;
   for (const auto& entry : entries()) {
-    if (entry.kind == kind && entry.size == size && sameName(entry.name, name)) return entry.bytes;
+    if (entry.kind == kind && entry.size == size &&
+        runtime::equalIgnoringAsciiCase(entry.name, name))
+      return entry.bytes;
   }
   return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #include "runtime/routines.h"
 
-#include <cctype>
 #include <unordered_map>
 
 #include "runtime/process.h"
+#include "runtime/text.h"
 
 namespace runtime {
 namespace {
@@ -11,20 +11,15 @@ struct RoutineTable {
   std::unordered_map<std::string, Routine> byName;  // keys upper-cased
 };
 
-std::string upper(const std::string& name) {
-  std::string key = name;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
 }  // namespace
 
 void registerRoutine(const std::string& name, Routine routine) {
-  processLocal<RoutineTable>().byName[upper(name)] = std::move(routine);
+  processLocal<RoutineTable>().byName[upperAscii(name)] = std::move(routine);
 }
 
 const Routine* findRoutine(const std::string& name) {
   auto& table = processLocal<RoutineTable>().byName;
-  auto it = table.find(upper(name));
+  auto it = table.find(upperAscii(name));
   if (it == table.end() || !it->second) return nullptr;
   return &it->second;
 }

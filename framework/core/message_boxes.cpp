@@ -6,6 +6,7 @@
 #include "framework/core/events.h"
 #include "framework/errors/error_state.h"
 #include "platform/constants.h"
+#include "runtime/text.h"
 
 namespace tvx {
 namespace {
@@ -28,12 +29,6 @@ int defaultAnswer(std::uint32_t style) {
   return index < buttons.size() && buttons[index] != 0 ? buttons[index] : buttons[0];
 }
 
-std::string lowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // A console line starts with the program's name, as a terminal's tools say theirs,
 // then the box's title unless that is the name again.
 std::string onConsole(const std::string& title, const std::string& text) {
@@ -42,7 +37,7 @@ std::string onConsole(const std::string& title, const std::string& text) {
   if (cut != std::string::npos) name.erase(0, cut + 1);
   if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
   std::string line = name.empty() ? std::string() : name + ": ";
-  if (!title.empty() && lowerCase(title) != lowerCase(name)) line += title + ": ";
+  if (!title.empty() && !runtime::equalIgnoringAsciiCase(title, name)) line += title + ": ";
   return line + text;
 }
 

@@ -1,11 +1,10 @@
 // The registry itself: records by slot, searches by handle and id, the name index.
 #include "framework/core/registry.h"
 
-#include <cctype>
-
 #include "framework/core/core_state.h"
 #include "framework/core/run_time_errors.h"
 #include "runtime/process.h"
+#include "runtime/text.h"
 
 namespace tvx {
 
@@ -51,18 +50,14 @@ int findControlByHandle(platform::Window window) {
 }
 
 namespace {
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 // Names are texts of bytes; a unit separator never appears in one.
 constexpr char kControlSeparator = '\x1f';
 }  // namespace
 
-std::string formKey(const std::string& formName) { return "_" + upper(formName); }
+std::string formKey(const std::string& formName) { return "_" + runtime::upperAscii(formName); }
 
 std::string controlKey(const std::string& formName, const std::string& controlName) {
-  return "_" + upper(formName) + kControlSeparator + upper(controlName);
+  return "_" + runtime::upperAscii(formName) + kControlSeparator + runtime::upperAscii(controlName);
 }
 
 void indexForm(const std::string& formName, int slot) {

@@ -2,15 +2,14 @@
 
 #include <cctype>
 
+#include "runtime/text.h"
+
 namespace tvx {
 namespace {
 
 bool startsWithNoCase(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
-  }
-  return true;
+  return text.size() >= start.size() &&
+         runtime::equalIgnoringAsciiCase(text.substr(0, start.size()), start);
 }
 
 int hexDigit(char c) {

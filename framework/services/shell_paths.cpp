@@ -1,10 +1,9 @@
 // The path text helpers. The Windows style is the system's own rule (the folder
 // part upper-cased, "\" and "/" both end a folder); the POSIX style keeps letter
 // case, since a case-sensitive file system has no other safe form.
-#include <algorithm>
-#include <cctype>
 
 #include "framework/services/shell.h"
+#include "runtime/text.h"
 
 namespace tvx {
 namespace {
@@ -23,12 +22,6 @@ std::string firstCharacters(const std::string& text, std::size_t count, platform
   return text.substr(0, end);
 }
 
-std::string upperAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 }  // namespace
 
 PathRules pathRules() { return PathRules{platform::os().pathStyle()}; }
@@ -38,7 +31,7 @@ std::string CFILEPATH(const std::string& path, platform::PathStyle style) {
   auto last = path.rfind(separator);
   if (last == std::string::npos) return firstCharacters(path, 2, style);
   auto folder = path.substr(0, last);
-  return style == platform::PathStyle::Windows ? upperAscii(folder) : folder;
+  return style == platform::PathStyle::Windows ? runtime::upperAscii(folder) : folder;
 }
 
 std::string CFILENOPATH(const std::string& path, platform::PathStyle style) {

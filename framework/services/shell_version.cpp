@@ -1,9 +1,8 @@
 // The running system's name, edition, service pack and build, from the version
 // record the platform reports (the NT and 9x rules of the version query).
-#include <algorithm>
-#include <cctype>
 
 #include "framework/services/shell.h"
+#include "runtime/text.h"
 
 namespace tvx {
 namespace {
@@ -25,14 +24,8 @@ struct Texts {
   std::string name, servicePack, build, edition;
 };
 
-bool sameText(std::string a, std::string b) {
-  auto lower = [](std::string& s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  };
-  lower(a);
-  lower(b);
-  return a == b;
+bool sameText(std::string_view a, std::string_view b) {
+  return runtime::equalIgnoringAsciiCase(a, b);
 }
 
 bool is(const platform::VersionInfo& v, std::uint32_t major, std::uint32_t minor) {

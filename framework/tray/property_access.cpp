@@ -1,12 +1,11 @@
 // SETPROPERTY, GETPROPERTY and DOMETHOD: the call shape by the argument
 // count, the existence checks, then the row of the word.
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "framework/errors/error_system.h"
 #include "framework/tray/properties.h"
 #include "framework/tray/property_rows.h"
+#include "runtime/text.h"
 
 namespace tvx {
 namespace {
@@ -15,12 +14,7 @@ using properties::runRow;
 using properties::Shape;
 using runtime::Args;
 
-std::string upperWord(const Value& word) {
-  std::string text = word.text();
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
+std::string upperWord(const Value& word) { return runtime::upperAscii(word.text()); }
 
 bool isWord(const Value& value, const char* word) { return upperWord(value) == word; }
 

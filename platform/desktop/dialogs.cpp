@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "platform/constants.h"
+#include "runtime/text.h"
 
 namespace desktop {
 
@@ -239,9 +240,7 @@ std::string launchTarget(const std::optional<std::string>& file,
                          const std::optional<std::string>& parameters) {
   static const std::string kHandler = "url.dll,FileProtocolHandler";
   std::string f = file.value_or("");
-  std::string lower = f;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = runtime::lowerAscii(f);
   if (lower == "rundll32.exe" || lower == "rundll32") {
     std::string p = parameters.value_or("");
     if (p.compare(0, kHandler.size(), kHandler) != 0) return "";

@@ -1,20 +1,15 @@
 #include "platform/desktop/window_table.h"
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <vector>
+
+#include "runtime/text.h"
 
 namespace desktop {
 
 namespace {
 // Class names are compared without regard to case, as the system does.
-std::string classKey(const std::string& name) {
-  std::string key = name;
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return key;
-}
+std::string classKey(const std::string& name) { return runtime::upperAscii(name); }
 }  // namespace
 
 bool WindowTable::registerClass(const platform::WindowClass& cls) {

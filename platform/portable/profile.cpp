@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/portable/temporary_name.h"
+#include "runtime/text.h"
 
 namespace portable {
 namespace {
@@ -32,15 +33,7 @@ std::string trimRight(std::string_view s) {
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto ca = static_cast<unsigned char>(a[i]);
-    auto cb = static_cast<unsigned char>(b[i]);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    if (ca != cb) return false;
-  }
-  return true;
+  return runtime::equalIgnoringAsciiCase(a, b);
 }
 
 // One line of a profile file as the profile functions see it; the views point

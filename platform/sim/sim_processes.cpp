@@ -75,13 +75,6 @@ void waitForWork(SimPlatform& os, SimPlatform::State& s, Context& c) {
 
 }  // namespace
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 std::string absolutePath(const std::string& folder, const std::string& path) {
   std::filesystem::path p(path);
   if (p.is_relative()) p = std::filesystem::path(folder) / p;

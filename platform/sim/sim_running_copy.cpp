@@ -1,6 +1,7 @@
 // A second start hands its files to the copy that already runs.
 #include "platform/constants.h"
 #include "platform/sim/sim_state.h"
+#include "runtime/text.h"
 
 namespace sim {
 
@@ -11,11 +12,12 @@ std::optional<platform::LResult> SimPlatform::sendToRunningCopy(const std::strin
   const Context& self = *s.current;
   auto holders = s.locks.find(self.takenLock);
   if (self.takenLock.empty() || holders == s.locks.end()) return std::nullopt;
-  const std::string wanted = lowerCase(windowClass);
+  const std::string wanted = runtime::lowerAscii(windowClass);
   for (ProcessId holder : holders->second) {  // oldest first
     if (holder == self.id || !running(holder)) continue;
     for (const auto& [value, rec] : s.windows) {
-      if (rec.process != holder || rec.parent || lowerCase(rec.className) != wanted) continue;
+      if (rec.process != holder || rec.parent || runtime::lowerAscii(rec.className) != wanted)
+        continue;
       platform::CopyData data{kind, static_cast<std::uint32_t>(payload.size()), payload.data()};
       return sendMessage(rec.handle, platform::WM_COPYDATA, 0,
                          reinterpret_cast<platform::LParam>(&data));

@@ -234,7 +234,6 @@ struct SimPlatform::State {
 };
 
 // Shared helpers of the sim's source files.
-std::string lowerCase(std::string text);
 // `path` taken against `folder` when relative, made lexically normal.
 std::string absolutePath(const std::string& folder, const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "platform/portable/folder_entries.h"
 #include "platform/portable/profile.h"
 #include "platform/sim/sim_state.h"
+#include "runtime/text.h"
 
 namespace sim {
 
@@ -108,13 +109,13 @@ void SimPlatform::setVersionInfo(const platform::VersionInfo& version) {
 
 std::optional<std::string> SimPlatform::registryString(const std::string& key,
                                                        const std::string& value) {
-  auto it = state_->registry.find({lowerCase(key), lowerCase(value)});
+  auto it = state_->registry.find({runtime::lowerAscii(key), runtime::lowerAscii(value)});
   if (it == state_->registry.end()) return std::nullopt;
   return it->second;
 }
 
 bool SimPlatform::registryKeyExists(const std::string& key) {
-  const std::string k = lowerCase(key);
+  const std::string k = runtime::lowerAscii(key);
   for (const auto& [entry, data] : state_->registry) {
     if (entry.first == k) return true;
   }
@@ -123,7 +124,7 @@ bool SimPlatform::registryKeyExists(const std::string& key) {
 
 void SimPlatform::setRegistryString(const std::string& key, const std::string& value,
                                     const std::string& data) {
-  state_->registry[{lowerCase(key), lowerCase(value)}] = data;
+  state_->registry[{runtime::lowerAscii(key), runtime::lowerAscii(value)}] = data;
 }
 
 void SimPlatform::consoleLine(const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include "platform/constants.h"
 #include "platform/sim/sim_state.h"
+#include "runtime/text.h"
 
 namespace sim {
 namespace {
@@ -13,13 +14,6 @@ constexpr std::uintptr_t kModule = 0x00400000;
 constexpr std::array<std::string_view, 3> kIconResources{"MAIN", "PAUSE", "STOP"};
 constexpr std::array<std::string_view, 6> kBitmapResources{"BACK", "EXIT", "INFO",
                                                            "MAIL", "NEXT", "OPEN"};
-
-std::string upperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 template <std::size_t N>
 bool holds(const std::array<std::string_view, N>& names, const std::string& name) {
@@ -93,7 +87,7 @@ std::uintptr_t SimPlatform::loadImage(std::uintptr_t module, const std::string& 
   } else {
     // Resources of the program's own module, found by name in any letter case.
     if (module != kModule) return 0;
-    const std::string upper = upperCase(name);
+    const std::string upper = runtime::upperAscii(name);
     if (!(icon ? holds(kIconResources, upper) : holds(kBitmapResources, upper))) return 0;
     imageName = upper;
   }

@@ -6,6 +6,7 @@
 #include "platform/portable/default_window_proc.h"
 #include "platform/portable/system_values.h"
 #include "platform/sim/sim_state.h"
+#include "runtime/text.h"
 
 namespace sim {
 namespace {
@@ -103,7 +104,7 @@ platform::LResult callWindowProc(SimPlatform& os, SimPlatform::State& s, Window 
 
 bool SimPlatform::registerClass(const platform::WindowClass& cls) {
   Context& c = *state_->current;
-  const std::string key = lowerCase(cls.name);
+  const std::string key = runtime::lowerAscii(cls.name);
   if (cls.name.empty() || !cls.proc || builtinClass(key) != BuiltinClass::None ||
       c.classes.contains(key)) {
     return false;
@@ -115,10 +116,11 @@ bool SimPlatform::registerClass(const platform::WindowClass& cls) {
 bool SimPlatform::unregisterClass(const std::string& name) {
   State& s = *state_;
   Context& c = *s.current;
-  const std::string key = lowerCase(name);
+  const std::string key = runtime::lowerAscii(name);
   if (!c.classes.contains(key)) return false;
   for (const auto& [value, w] : s.windows) {
-    if (w.process == c.id && w.builtin == BuiltinClass::None && lowerCase(w.className) == key) {
+    if (w.process == c.id && w.builtin == BuiltinClass::None &&
+        runtime::lowerAscii(w.className) == key) {
       return false;  // windows of the class still exist
     }
   }
@@ -131,7 +133,7 @@ bool SimPlatform::unregisterClass(const std::string& name) {
 Window SimPlatform::createWindow(const platform::WindowCreation& creation) {
   State& s = *state_;
   Context& c = *s.current;
-  const std::string key = lowerCase(creation.className);
+  const std::string key = runtime::lowerAscii(creation.className);
   const BuiltinClass builtin = builtinClass(key);
   platform::WindowProc proc = nullptr;
   if (builtin == BuiltinClass::None) {
@@ -356,7 +358,7 @@ std::uint32_t SimPlatform::registerWindowMessage(const std::string& name) {
   if (name.empty()) return 0;
   auto& table = state_->registeredMessages;
   auto [it, added] =
-      table.emplace(lowerCase(name), 0xC000 + static_cast<std::uint32_t>(table.size()));
+      table.emplace(runtime::lowerAscii(name), 0xC000 + static_cast<std::uint32_t>(table.size()));
   return it->second;
 }
 
@@ -471,9 +473,9 @@ std::vector<WindowView> SimPlatform::windows(std::optional<ProcessId> process) c
 
 Window SimPlatform::findWindow(const std::string& className,
                                std::optional<ProcessId> process) const {
-  const std::string key = lowerCase(className);
+  const std::string key = runtime::lowerAscii(className);
   for (const auto& [value, rec] : state_->windows) {
-    if ((!process || rec.process == *process) && lowerCase(rec.className) == key) {
+    if ((!process || rec.process == *process) && runtime::lowerAscii(rec.className) == key) {
       return rec.handle;
     }
   }

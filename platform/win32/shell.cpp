@@ -1,7 +1,6 @@
 // The notification icon, images, the file-open dialog, message and about boxes
 // and the document launcher.
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/win32/system.h"
 #include "platform/win32/text_codec.h"
 #include "platform/win32/win32_platform.h"
+#include "runtime/text.h"
 
 namespace win32 {
 namespace {
@@ -257,8 +257,7 @@ bool urlWithoutHandler(const std::optional<std::string>& file,
                        const std::optional<std::string>& parameters) {
   static const std::string kHandler = "url.dll,FileProtocolHandler ";
   if (!file || !parameters || parameters->compare(0, kHandler.size(), kHandler) != 0) return false;
-  std::string program = *file;
-  for (char& c : program) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string program = runtime::lowerAscii(*file);
   if (program != "rundll32.exe" && program != "rundll32") return false;
   const std::string url = parameters->substr(kHandler.size());
   const std::size_t colon = url.find(':');

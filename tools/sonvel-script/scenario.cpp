@@ -1,7 +1,5 @@
 #include "tools/sonvel-script/scenario.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "platform/sim/media_file.h"
 #include "runtime/process.h"
 #include "runtime/random.h"
+#include "runtime/text.h"
 #include "tools/sonvel-script/menu_text.h"
 
 namespace script {
@@ -40,11 +39,6 @@ std::optional<std::int64_t> wholeNumber(const std::string& text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 void writeText(const std::string& path, const std::string& text) {
@@ -77,10 +71,10 @@ std::vector<std::string> numberedWords(const ScriptLine& line, const std::string
 
 // The command id of a tray menu item registered under `name` (letter case ignored).
 bool itemHasName(const sim::MenuItemView& item, const std::string& name) {
-  const std::string wanted = upper(name);
+  const std::string wanted = runtime::upperAscii(name);
   for (const tvx::ControlRecord& control : tvx::registry().Controls) {
     if (!control.Deleted && control.Type == "MENU" && control.Id == static_cast<int>(item.id) &&
-        upper(control.Name) == wanted) {
+        runtime::upperAscii(control.Name) == wanted) {
       return true;
     }
   }
