@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/main_form.h"
 #include "app/playlist.h"
 #include "app/tray_menu.h"
 #include "framework/core/forms.h"
@@ -31,12 +32,12 @@ std::string grouped(std::size_t n) {
   return digits;
 }
 
-void setTooltip(const std::string& text) { tvx::SETPROPERTY("Form_1", "NotifyTooltip", text); }
+void setTooltip(const std::string& text) { tvx::SETPROPERTY(kMainForm, "NotifyTooltip", text); }
 
 void showProgress(std::size_t done, std::size_t total) {
   Building& b = building();
   if (!b.progressShown) {
-    b.tooltip = tvx::GETPROPERTY("Form_1", "NotifyTooltip").text();
+    b.tooltip = tvx::GETPROPERTY(kMainForm, "NotifyTooltip").text();
     b.progressShown = true;
     // The first list of the start: the menu is there for the clicks meanwhile.
     if (!trayMenuBuilt()) BUILDMENU();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/list_building.h"
+#include "app/main_form.h"
 #include "app/mci.h"
 #include "app/media_commands.h"
 #include "app/player_state.h"
@@ -107,7 +108,7 @@ void closeDevice() {
   }
 }
 
-void showTray(const char* iconName) { tvx::SETPROPERTY("Form_1", "NotifyIcon", iconName); }
+void showTray(const char* iconName) { tvx::SETPROPERTY(kMainForm, "NotifyIcon", iconName); }
 
 void showTray(const char* iconName, const std::string& tooltip) {
   showTray(iconName);

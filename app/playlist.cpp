@@ -5,6 +5,7 @@
 #include "app/file_names.h"
 #include "app/list_building.h"
 #include "app/list_sources.h"
+#include "app/main_form.h"
 #include "app/mci.h"
 #include "app/one_dialog.h"
 #include "app/playback.h"
@@ -70,7 +71,7 @@ void replaceList(std::vector<std::string> files, std::vector<std::string> length
 std::string GETMP3DURATION(const std::string& fileName) {
   TVX_ROUTINE("GETMP3DURATION");
   tvx::DEFINEPLAYER({.name = "Play_1",
-                     .form = "Form_1",
+                     .form = kMainForm,
                      .file = fileName,
                      .col = 0,
                      .row = 0,
@@ -86,8 +87,8 @@ std::string GETMP3DURATION(const std::string& fileName) {
                      .showMode = false,
                      .showName = false,
                      .showPos = false});
-  std::int64_t length = tvx::GETPROPERTY("Form_1", "Play_1", "Length").whole();
-  tvx::DOMETHOD("Form_1", "Play_1", "Release");
+  std::int64_t length = tvx::GETPROPERTY(kMainForm, "Play_1", "Length").whole();
+  tvx::DOMETHOD(kMainForm, "Play_1", "Release");
   return lengthText(length);
 }
 

@@ -8,6 +8,7 @@
 #include "app/file_names.h"
 #include "app/list_building.h"
 #include "app/list_sources.h"
+#include "app/main_form.h"
 #include "app/playback.h"
 #include "app/player_state.h"
 #include "app/playlist.h"
@@ -79,7 +80,7 @@ void handToRunningCopy(const CommandLine& line, const std::string& programFolder
     sources.addArgument(name, programFolder, currentFolder);
   std::string reason = "no file to play";
   if (!sources.files().empty()) {
-    switch (tvx::HANDOVERFILES("Form_1", {line.enqueue, sources.take()})) {
+    switch (tvx::HANDOVERFILES(kMainForm, {line.enqueue, sources.take()})) {
       case tvx::HandOverResult::Taken:
         return;
       case tvx::HandOverResult::Refused:

@@ -4,6 +4,7 @@
 #include "app/file_names.h"
 #include "app/list_building.h"
 #include "app/list_sources.h"
+#include "app/main_form.h"
 #include "app/playback.h"
 #include "app/player_state.h"
 #include "app/player_status.h"
@@ -25,7 +26,7 @@ using runtime::Value;
 
 void defineMainForm() {
   tvx::DEFINEWINDOW({
-      .name = "Form_1",
+      .name = kMainForm,
       .title = "Sonvel",
       .col = 0,
       .row = 0,
@@ -91,7 +92,7 @@ void MAIN(const std::vector<std::string>& arguments) {
 
   tvx::SETEVENTSFUNC("MYEVENTS");
   defineMainForm();
-  tvx::ACTIVATEWINDOW(List{"Form_1"}, false);
+  tvx::ACTIVATEWINDOW(List{kMainForm}, false);
 }
 
 void ONINIT(const std::vector<std::string>& arguments, const std::string& programFolder,

@@ -4,6 +4,7 @@
 
 #include "app/about_settings.h"
 #include "app/icons.h"
+#include "app/main_form.h"
 #include "app/one_dialog.h"
 #include "app/playback.h"
 #include "app/player_state.h"
@@ -35,7 +36,7 @@ void item(const char* caption, Value action, const char* image, Value name = Val
 
 void exitPlayer() {
   closeDevice();
-  tvx::DOMETHOD("Form_1", "Release");
+  tvx::DOMETHOD(kMainForm, "Release");
 }
 
 void showAboutBox() {
@@ -59,7 +60,7 @@ void openMailLink() {
 void toggleShuffle() {
   PlayerState& s = state();
   s.LSHUFFLE = !s.LSHUFFLE;
-  tvx::SETPROPERTY("Form_1", "Shuffle", "Checked", s.LSHUFFLE);
+  tvx::SETPROPERTY(kMainForm, "Shuffle", "Checked", s.LSHUFFLE);
 }
 
 void openAndPlay() {
@@ -78,7 +79,7 @@ void BUILDMENU() {
   TVX_ROUTINE("BUILDMENU");
   runtime::processLocal<MenuMade>().made = true;
   const PlayerState& s = state();
-  tvx::DEFINENOTIFYMENU("Form_1");
+  tvx::DEFINENOTIFYMENU(kMainForm);
   item(
       "E&xit", [] { exitPlayer(); }, "EXIT");
   tvx::DEFINESEPARATOR();
@@ -90,7 +91,7 @@ void BUILDMENU() {
   if (!s.AFILES.empty()) {
     item(
         "&Shuffle", [] { toggleShuffle(); }, nullptr, "Shuffle");
-    tvx::SETPROPERTY("Form_1", "Shuffle", "Checked", s.LSHUFFLE);
+    tvx::SETPROPERTY(kMainForm, "Shuffle", "Checked", s.LSHUFFLE);
     tvx::DEFINEMENUPOPUP("Playlist");
     for (std::size_t i = 0; i < s.AFILES.size(); ++i) {
       tvx::DEFINEMENUITEM({.caption = menuCaption(trackLabel(s.AFILES[i], s.ADURATION[i])),
@@ -100,7 +101,7 @@ void BUILDMENU() {
                            .disabled = false});
     }
     tvx::ENDMENUPOPUP();
-    tvx::SETPROPERTY("Form_1", "Item_" + std::to_string(s.NCURITEM), "Checked", true);
+    tvx::SETPROPERTY(kMainForm, "Item_" + std::to_string(s.NCURITEM), "Checked", true);
     tvx::DEFINESEPARATOR();
     item(
         "&Previous", [] { PLAYCONTROL(-1); }, "BACK");
