@@ -4,12 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/services/shell.h"
+
 namespace sonvel {
 namespace {
-
-char separatorOf(platform::PathStyle style) {
-  return style == platform::PathStyle::Windows ? '\\' : '/';
-}
 
 bool hasDrive(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
@@ -50,7 +48,7 @@ bool isAbsolutePath(const std::string& path, platform::PathStyle style) {
 std::string normalisedPath(const std::string& path, platform::PathStyle style) {
   const bool windows = style == platform::PathStyle::Windows;
   if (windows && hasDrive(path) && (path.size() < 3 || !isSeparator(path[2], style))) return path;
-  const char separator = separatorOf(style);
+  const char separator = tvx::PathRules{style}.separator();
   const std::size_t rootEnd = rootLength(path, style);
   std::string root = path.substr(0, rootEnd);
   for (char& c : root) {
@@ -84,7 +82,7 @@ std::string normalisedPath(const std::string& path, platform::PathStyle style) {
 std::string commandLinePath(const std::string& argument, const std::string& programFolder,
                             const std::string& currentFolder, platform::PathStyle style,
                             const std::function<bool(const std::string&)>& exists) {
-  char separator = separatorOf(style);
+  char separator = tvx::PathRules{style}.separator();
   if (argument.find(separator) == std::string::npos) {
     std::string inProgramFolder = normalisedPath(joined(programFolder, argument, separator), style);
     if (exists(inProgramFolder)) return inProgramFolder;
@@ -119,10 +117,10 @@ bool bytewiseLess(const std::string& a, const std::string& b) {
 
 PathKind pathKind(const std::string& path) {
   if (path.empty()) return PathKind::Missing;
-  platform::PathStyle style = platform::os().pathStyle();
+  platform::PathStyle style = tvx::pathRules().style;
   std::string full = path;
   if (!isAbsolutePath(path, style) && !(style == platform::PathStyle::Windows && hasDrive(path))) {
-    full = joined(platform::os().currentFolder(), path, separatorOf(style));
+    full = joined(platform::os().currentFolder(), path, tvx::PathRules{style}.separator());
   }
   switch (platform::os().fileKind(full)) {
     case platform::FileKind::None:

@@ -34,7 +34,7 @@ runtime::Value eventsByName(const runtime::Args& args) {
 // the lock's backend makes a file name of it that no other path shares (with "_"
 // for "/", x_y/sonvel and x/y/sonvel would be one lock).
 std::string instanceLockName(std::string path) {
-  if (platform::os().pathStyle() == platform::PathStyle::Windows)
+  if (pathRules().style == platform::PathStyle::Windows)
     std::replace(path.begin(), path.end(), '\\', '_');
   return path;
 }

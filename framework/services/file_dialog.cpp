@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/core/registry.h"
+#include "framework/services/shell.h"
 #include "platform/constants.h"
 #include "runtime/callchain.h"
 
@@ -27,7 +28,7 @@ Value GETFILE(const Value& filters, const Value& title, const Value& initialFold
                            noChangeFolder.isTrue());
   if (!multi) return result;
   if (result.isList()) {
-    auto style = platform::os().pathStyle();
+    auto style = pathRules().style;
     runtime::List repaired;
     for (const auto& path : result.list()) {
       repaired.push_back(file_dialog::repairDoubledSeparators(path.text(), style));
@@ -64,7 +65,7 @@ Value C_GETFILE(const std::string& filterText, const Value& title, const Value& 
     }
     return std::string();
   }
-  return file_dialog::unpackSelection(selection, request.fileExtension, platform::os().pathStyle());
+  return file_dialog::unpackSelection(selection, request.fileExtension, pathRules().style);
 }
 
 }  // namespace tvx

@@ -2,14 +2,11 @@
 #include <algorithm>
 
 #include "framework/services/file_dialog.h"
+#include "framework/services/shell.h"
 #include "platform/constants.h"
 
 namespace tvx::file_dialog {
 namespace {
-
-char separatorOf(platform::PathStyle style) {
-  return style == platform::PathStyle::Windows ? '\\' : '/';
-}
 
 // The NUL-ended text at `pos`, or none when the buffer ends before its NUL.
 std::optional<std::string> textAt(std::span<const char> buffer, std::size_t pos) {
@@ -68,7 +65,7 @@ std::string tooManyFilesText() {
 
 std::string joinPath(const std::string& folder, const std::string& name,
                      platform::PathStyle style) {
-  char separator = separatorOf(style);
+  char separator = PathRules{style}.separator();
   // On POSIX the root folder "/" already ends in the separator; a second one
   // would start the path with "//", which the repair must leave alone.
   if (style == platform::PathStyle::Posix && !folder.empty() && folder.back() == separator) {
@@ -78,7 +75,7 @@ std::string joinPath(const std::string& folder, const std::string& name,
 }
 
 std::string repairDoubledSeparators(const std::string& path, platform::PathStyle style) {
-  const std::string doubled(2, separatorOf(style));
+  const std::string doubled(2, PathRules{style}.separator());
   if (path.rfind(doubled, 0) == 0 || path.find(doubled) == std::string::npos) return path;
   std::string repaired;
   for (std::size_t i = 0; i < path.size();) {

@@ -7,6 +7,7 @@
 #include "framework/core/registry.h"
 #include "framework/services/ini_encoding.h"
 #include "framework/services/ini_files.h"
+#include "framework/services/shell.h"
 #include "platform/constants.h"
 #include "platform/platform.h"
 #include "runtime/callchain.h"
@@ -22,7 +23,7 @@ void cantOpen(const std::string& fileName) {
 
 int BEGININI(const std::string& fileName) {
   TVX_ROUTINE("_BEGININI");
-  const char separator = platform::os().pathStyle() == platform::PathStyle::Windows ? '\\' : '/';
+  const char separator = pathRules().separator();
   std::string path = fileName;
   // Without a folder the profile functions would look in the system folder.
   if (path.find(separator) == std::string::npos) path = std::string(".") + separator + path;
