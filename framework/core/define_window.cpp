@@ -113,13 +113,10 @@ FormStyles formStyles(const FormStyleFlags& f) {
 }
 
 platform::Window INITWINDOW(const std::string& title, int x, int y, int width, int height,
-                            bool noMinimize, bool noMaximize, bool noSize, bool noSysMenu,
-                            bool noCaption, bool topmost, const std::string& className,
-                            platform::Window parent, bool vScroll, bool hScroll, bool helpButton,
-                            bool palette, bool panel) {
+                            const FormStyleFlags& styleFlags, const std::string& className,
+                            platform::Window parent) {
   TVX_ROUTINE("INITWINDOW");
-  const FormStyles styles = formStyles({noMinimize, noMaximize, noSize, noSysMenu, noCaption,
-                                        topmost, vScroll, hScroll, helpButton, palette, panel});
+  const FormStyles styles = formStyles(styleFlags);
   platform::WindowCreation creation;
   creation.exStyle = styles.exStyle;
   creation.className = className;
@@ -251,15 +248,19 @@ platform::Window DEFINEWINDOW(const WindowDefinition& d) {
   UNREGISTERWINDOW(name);
   const platform::Brush brush =
       REGISTERWINDOW(d.icon, name, List{backColor[0], backColor[1], backColor[2]});
-  const FormStyleFlags styleFlags{
-      flag(d.noMinimize), flag(d.noMaximize), flag(d.noSize), flag(d.noSysMenu),
-      flag(d.noCaption),  flag(d.topmost),    vScroll,        hScroll,
-      flag(d.helpButton), flag(d.palette),    panel};
-  const platform::Window handle =
-      INITWINDOW(text(d.title), number(d.col), number(d.row), width, height, styleFlags.noMinimize,
-                 styleFlags.noMaximize, styleFlags.noSize, styleFlags.noSysMenu,
-                 styleFlags.noCaption, styleFlags.topmost, name, parent, vScroll, hScroll,
-                 styleFlags.helpButton, styleFlags.palette, panel);
+  const FormStyleFlags styleFlags{.noMinimize = flag(d.noMinimize),
+                                  .noMaximize = flag(d.noMaximize),
+                                  .noSize = flag(d.noSize),
+                                  .noSysMenu = flag(d.noSysMenu),
+                                  .noCaption = flag(d.noCaption),
+                                  .topmost = flag(d.topmost),
+                                  .vScroll = vScroll,
+                                  .hScroll = hScroll,
+                                  .helpButton = flag(d.helpButton),
+                                  .palette = flag(d.palette),
+                                  .panel = panel};
+  const platform::Window handle = INITWINDOW(text(d.title), number(d.col), number(d.row), width,
+                                             height, styleFlags, name, parent);
   // Without a window the rest has nothing to work on: end the way a failed class
   // registration ends, but through the release of the forms so their actions still run.
   if (!handle) RELEASEALLWINDOWS();

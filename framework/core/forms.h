@@ -86,10 +86,8 @@ FormStyles formStyles(const FormStyleFlags& flags);
 
 // Creates a form's window, hidden; none (after a "Window Creation Failed!" box) on failure.
 platform::Window INITWINDOW(const std::string& title, int x, int y, int width, int height,
-                            bool noMinimize, bool noMaximize, bool noSize, bool noSysMenu,
-                            bool noCaption, bool topmost, const std::string& className,
-                            platform::Window parent, bool vScroll, bool hScroll, bool helpButton,
-                            bool palette, bool panel);
+                            const FormStyleFlags& styleFlags, const std::string& className,
+                            platform::Window parent);
 void ENDWINDOW();
 void ACTIVATEWINDOW(const Value& names, const Value& noWait = Value());
 void ACTIVATEALLWINDOWS();
