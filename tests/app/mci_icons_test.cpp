@@ -1,6 +1,5 @@
 // The MCI primitives and the image loaders against the simulated platform, run on its host.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/constants.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -24,8 +24,6 @@ platform::LResult ignoreMessages(platform::Window, std::uint32_t, platform::WPar
 class OnTheSimulatedPlatform : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("sonvel-app-test-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
     platform::install(&sim_);
     platform::WindowClass cls;
     cls.name = "Callback";
@@ -35,10 +33,7 @@ class OnTheSimulatedPlatform : public ::testing::Test {
     creation.className = "Callback";
     window_ = sim_.createWindow(creation);
   }
-  void TearDown() override {
-    platform::install(nullptr);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { platform::install(nullptr); }
   std::string media(const std::string& name, sim::MediaContent content) {
     std::string path = (folder_ / name).string();
     sim::writeMediaFile(path, content);
@@ -51,7 +46,8 @@ class OnTheSimulatedPlatform : public ::testing::Test {
     return count;
   }
 
-  fs::path folder_;
+  testing_support::ScratchFolder scratch_{"sonvel-app-test"};
+  const fs::path folder_ = scratch_.path();
   sim::SimPlatform sim_;
   platform::Window window_;
 };

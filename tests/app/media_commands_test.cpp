@@ -2,7 +2,6 @@
 // the system hands them to no other program; 0 for the rest, which the default
 // processing may pass on (volume keys and the like).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "platform/constants.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ platform::LParam lParamOf(std::uint32_t command, std::uint32_t deviceBits = 0) {
 }
 
 TEST(MediaCommandAnswer, TrueForTheSixCommandsWhateverTheDeviceElseZero) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("sonvel-media-commands-" + std::to_string(::getpid()));
+  const testing_support::ScratchFolder scratch("sonvel-media-commands");
+  const fs::path& folder = scratch.path();
   fs::create_directories(folder / "prog");
   sim::writeMediaFile((folder / "One.mp3").string(), 3000);
   sim::SimPlatform sim;
@@ -53,7 +53,6 @@ TEST(MediaCommandAnswer, TrueForTheSixCommandsWhateverTheDeviceElseZero) {
   }
   sim.drop(id);
   platform::install(nullptr);
-  fs::remove_all(folder);
 }
 
 }  // namespace

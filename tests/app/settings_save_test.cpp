@@ -1,7 +1,6 @@
 // The player's save at its end, on the simulated platform: one piece whatever
 // ends it, a failed save told once, and nothing that waits while the session ends.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>

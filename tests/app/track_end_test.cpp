@@ -2,7 +2,6 @@
 // what a closed device sends, or a play cut short by another command, moves
 // nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "platform/constants.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST(TrackEnd, OnlyTheNotificationOfTheDeviceThatPlaysEndsItsTrack) {
       {platform::MCI_NOTIFY_SUCCESSFUL, From::Closed, false, "Two (0'07)"},
       {platform::MCI_NOTIFY_SUCCESSFUL, From::None, false, "Two (0'07)"},
   };
-  const fs::path folder =
-      fs::temp_directory_path() / ("sonvel-track-end-" + std::to_string(::getpid()));
+  const testing_support::ScratchFolder scratch("sonvel-track-end");
+  const fs::path& folder = scratch.path();
   fs::create_directories(folder / "prog");
   std::vector<std::string> files;
   for (const auto& [name, ms] :
@@ -65,7 +65,6 @@ TEST(TrackEnd, OnlyTheNotificationOfTheDeviceThatPlaysEndsItsTrack) {
     sim.drop(id);
   }
   platform::install(nullptr);
-  fs::remove_all(folder);
 }
 
 }  // namespace

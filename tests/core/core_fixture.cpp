@@ -1,7 +1,5 @@
 #include "core_fixture.h"
 
-#include <unistd.h>
-
 #include "framework/errors/error_system.h"
 #include "platform/constants.h"
 #include "tests/support/player_form.h"
@@ -13,15 +11,9 @@ struct RaisedError {
   runtime::ErrorRecord record;
 };
 
-std::filesystem::path makeFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "core-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-  return pattern;
-}
-
 }  // namespace
 
-CoreTest::CoreTest() : folder_(makeFolder()) {
+CoreTest::CoreTest() {
   platform::install(&sim_);
   sim_.configureHost({(folder_ / "sonvel").string(), {}, {}, folder_.string()});
   tvx::INIT();
@@ -29,11 +21,7 @@ CoreTest::CoreTest() : folder_(makeFolder()) {
       [](const runtime::ErrorRecord& r) -> runtime::HandlerResult { throw RaisedError{r}; });
 }
 
-CoreTest::~CoreTest() {
-  platform::install(nullptr);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
+CoreTest::~CoreTest() { platform::install(nullptr); }
 
 Ending CoreTest::run(const std::function<void()>& code) {
   Ending ending;

@@ -15,6 +15,7 @@
 #include "platform/sim/sim_platform.h"
 #include "runtime/errors.h"
 #include "runtime/process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace coretest {
 
@@ -51,7 +52,8 @@ class CoreTest : public ::testing::Test {
 
   runtime::ProcessState state_;
   runtime::ProcessScope scope_{state_};
-  std::filesystem::path folder_;
+  testing_support::ScratchFolder scratch_{"core-test"};
+  const std::filesystem::path folder_ = scratch_.path();
   sim::SimPlatform sim_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/process_services.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace desktop_test {
 namespace {
@@ -79,8 +80,8 @@ TEST_F(ProcessTest, SurroundingsOfTheProcess) {
 }
 
 TEST_F(ProcessTest, ProfileFilesUseTheLineEndingOfThisBuild) {
-  std::string file = std::filesystem::temp_directory_path() / "sonvel-desktop-profile.ini";
-  std::filesystem::remove(file);
+  const testing_support::ScratchFolder scratch("sonvel-desktop-profile");
+  const std::string file = scratch.path() / "profile.ini";
   ASSERT_TRUE(
       os.writeProfileString(std::string("MRU"), std::string("Item"), std::string("3"), file));
   EXPECT_EQ(os.profileString(std::string("mru"), std::string("ITEM"), "", file), "3");

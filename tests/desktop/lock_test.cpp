@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "platform/desktop/instance_lock.h"
+#include "tests/support/scratch_folder.h"
 
 namespace desktop_test {
 namespace {
 
-std::string privateFolder() {
-  auto f = std::filesystem::temp_directory_path() / ("sonvel-lock-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(f);
-  std::filesystem::permissions(f, std::filesystem::perms::owner_all);
-  return f.string();
-}
-
 TEST(InstanceLock, TwentyStartsAtOnceLeaveExactlyOne) {
-  const std::string folder = privateFolder();
+  const testing_support::ScratchFolder scratch("sonvel-lock");  // private: made for its owner only
+  const std::string folder = scratch.path().string();
   int results[2], release[2];
   ASSERT_EQ(::pipe(results), 0);
   ASSERT_EQ(::pipe(release), 0);
@@ -76,9 +71,6 @@ TEST(InstanceLock, NamesThatDifferOnlyInSeparatorsGetDifferentFiles) {
 class LockFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = std::filesystem::temp_directory_path() / ("sonvel-place-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base_);
-    std::filesystem::create_directories(base_);
     for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"}) {
       if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
       ::unsetenv(name);
@@ -88,7 +80,6 @@ class LockFolder : public ::testing::Test {
     for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"})
       ::unsetenv(name);
     for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
-    std::filesystem::remove_all(base_);
   }
   std::string folder(const std::string& name, std::filesystem::perms perms) {
     const auto f = base_ / name;
@@ -96,7 +87,8 @@ class LockFolder : public ::testing::Test {
     std::filesystem::permissions(f, perms);
     return f.string();
   }
-  std::filesystem::path base_;
+  testing_support::ScratchFolder scratch_{"sonvel-place"};
+  const std::filesystem::path base_ = scratch_.path();
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 

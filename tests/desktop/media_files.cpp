@@ -1,11 +1,9 @@
 #include "tests/desktop/media_files.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 
 #include "tests/desktop/midi_writer.h"
+#include "tests/support/scratch_folder.h"
 
 namespace desktop_test {
 
@@ -16,19 +14,9 @@ bool run(const std::string& command) {
 bool haveTool(const std::string& tool) { return run("command -v " + tool); }
 
 std::string mediaFolder() {
-  // Never destroyed: the exit handler is registered while the name is made, so
-  // it runs after the name's destructor would have (and found no name).
-  static const std::string& folder = *[] {
-    auto f = std::filesystem::temp_directory_path() /
-             ("sonvel-desktop-media-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(f);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(mediaFolder(), ec);
-    });
-    return new std::string(f.string());
-  }();
-  return folder;
+  // Made once per process, so that the media are made once; removed at its exit.
+  static const testing_support::ScratchFolder folder("sonvel-desktop-media");
+  return folder.path().string();
 }
 
 namespace {

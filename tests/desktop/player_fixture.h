@@ -22,6 +22,7 @@
 #include "tests/desktop/media_files.h"
 #include "tests/desktop/sni_host.h"
 #include "tests/desktop/xembed_tray.h"
+#include "tests/support/scratch_folder.h"
 
 namespace desktop_test {
 
@@ -37,11 +38,6 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     if (!session) GTEST_SKIP() << sessionProblem;
     if (!haveTool("sox")) GTEST_SKIP() << "sox makes the test media";
-    // A parameterised test's name ends in "/" and its case: one folder, not two.
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    folder = fs::temp_directory_path() / ("sonvel-e2e-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(folder);
     fs::create_directories(folder / "run");
     fs::permissions(folder / "run", fs::perms::owner_all);
     install(folder);
@@ -56,7 +52,6 @@ class PlayerTest : public ::testing::Test {
       }
     tray.reset();
     host.reset();
-    if (!HasFailure()) fs::remove_all(folder);
     QDBusConnection::sessionBus().unregisterService(
         QStringLiteral("org.kde.StatusNotifierWatcher"));
     QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
@@ -195,7 +190,8 @@ class PlayerTest : public ::testing::Test {
     return p.state() == QProcess::NotRunning ? p.exitCode() : -1;
   }
 
-  fs::path folder;
+  testing_support::ScratchFolder scratch{"sonvel-e2e"};
+  const fs::path folder = scratch.path();
   fs::path program;  // a copy of the build's program with its module beside it
   std::string trayWaitMs = "3000";
   bool captureErrors = false;  // the player's stderr is kept for the test to read

@@ -1,7 +1,5 @@
 #include "error_fixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -33,9 +31,6 @@ runtime::ErrorRecord argumentError() {
 }
 
 ErrorTest::ErrorTest() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "errors-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-  folder_ = pattern;
   platform::install(&sim_);
   sim_.configureHost({(folder_ / "sonvel").string(), {}, {}, folder_.string()});
   sim_.setLocalTime({2010, 11, 17, 9, 5, 3, 0});
@@ -46,8 +41,6 @@ ErrorTest::~ErrorTest() {
   scope_.reset();
   state_.reset();
   platform::install(nullptr);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 void ErrorTest::restart() {

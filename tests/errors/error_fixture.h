@@ -12,6 +12,7 @@
 #include "platform/sim/sim_platform.h"
 #include "runtime/errors.h"
 #include "runtime/process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace errortest {
 
@@ -33,7 +34,8 @@ class ErrorTest : public ::testing::Test {
   std::string logText() const;
   std::string logPath() const { return (folder_ / "ErrorLog.htm").string(); }
 
-  std::filesystem::path folder_;
+  testing_support::ScratchFolder scratch_{"errors-test"};
+  const std::filesystem::path folder_ = scratch_.path();
   sim::SimPlatform sim_;
   std::optional<runtime::ProcessState> state_;
   std::optional<runtime::ProcessScope> scope_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/portable/profile.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -24,16 +25,7 @@ using std::string;
 
 class ProfileFile : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("sonvel-profile-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    file_ = (folder_ / "mru.ini").string();
-  }
-  void TearDown() override {
-    portable::setWriteProbe(nullptr);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { portable::setWriteProbe(nullptr); }
 
   static string read(const string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,8 +41,9 @@ class ProfileFile : public testing::Test {
         std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
   }
 
-  fs::path folder_;
-  string file_;
+  testing_support::ScratchFolder scratch_{"sonvel-profile"};
+  const fs::path folder_ = scratch_.path();
+  string file_ = (folder_ / "mru.ini").string();
 };
 
 TEST_F(ProfileFile, MissingFileGivesTheDefaultAndEmptyListings) {

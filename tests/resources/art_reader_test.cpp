@@ -4,19 +4,15 @@
 #include <fstream>
 
 #include "image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One folder per test: ctest may run the tests of this binary side by side.
-fs::path writeArt(const std::string& name, const std::string& text) {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string unique = std::string(test->test_suite_name()) + "-" + test->name();
-  std::replace(unique.begin(), unique.end(), '/', '-');
-  auto dir = fs::temp_directory_path() / ("sonvel-art-" + unique);
-  fs::create_directories(dir);
-  auto path = dir / (name + ".txt");
+fs::path writeArt(const testing_support::ScratchFolder& folder, const std::string& name,
+                  const std::string& text) {
+  auto path = folder.path() / (name + ".txt");
   std::ofstream(path) << text;
   return path;
 }
@@ -24,9 +20,9 @@ fs::path writeArt(const std::string& name, const std::string& text) {
 const std::string kLegend = "format icon\ncolour . transparent\ncolour R FF0000\npixels\n";
 
 TEST(ArtReader, ReadsFormatLegendAndRows) {
-  auto path = writeArt("GOOD", "# note\n" + kLegend + ".R\nR.\n");
+  const testing_support::ScratchFolder folder("sonvel-art");
+  auto path = writeArt(folder, "GOOD", "# note\n" + kLegend + ".R\nR.\n");
   auto image = resgen::readArt(path);
-  fs::remove_all(path.parent_path());
   EXPECT_EQ(image.name, "GOOD");
   EXPECT_EQ(image.width, 2);
   EXPECT_EQ(image.height, 2);
@@ -43,9 +39,9 @@ struct BadArt {
 class ArtReaderRejects : public ::testing::TestWithParam<BadArt> {};
 
 TEST_P(ArtReaderRejects, NamesTheFault) {
-  auto path = writeArt("BAD", GetParam().text);
+  const testing_support::ScratchFolder folder("sonvel-art");
+  auto path = writeArt(folder, "BAD", GetParam().text);
   EXPECT_THROW(resgen::readArt(path), std::runtime_error) << GetParam().what;
-  fs::remove_all(path.parent_path());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArt{"unknown line", "format icon\nsize 32 32\n"}));
 
 TEST(IconWriter, MasksTransparentPixelsAndBlacksThemOut) {
-  auto path = writeArt("MASK", kLegend + ".R\nR.\n");
+  const testing_support::ScratchFolder folder("sonvel-art");
+  auto path = writeArt(folder, "MASK", kLegend + ".R\nR.\n");
   auto image = resgen::readArt(path);
-  fs::remove_all(path.parent_path());
   auto ico = resgen::writeIco(image);
   // The drawn image comes first; its bits follow its header and palette.
   const std::size_t first = ico[18] | (ico[19] << 8) | (ico[20] << 16) | (ico[21] << 24);

@@ -4,6 +4,7 @@
 
 #include "file_bytes.h"
 #include "image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -14,16 +15,8 @@ const char* const kBitmaps[] = {"BACK", "EXIT", "INFO", "MAIL", "NEXT", "OPEN"};
 
 class GeneratedFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // One folder per test: ctest may run the tests of this binary side by side.
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    out = fs::temp_directory_path() /
-          (std::string("sonvel-resgen-") + test->test_suite_name() + "-" + test->name());
-    fs::remove_all(out);
-  }
-  void TearDown() override { fs::remove_all(out); }
-
-  fs::path out;
+  testing_support::ScratchFolder scratch{"sonvel-resgen"};
+  const fs::path out = scratch.path() / "generated";
 };
 
 TEST_F(GeneratedFiles, CommittedFilesAreWhatTheSourcesMake) {

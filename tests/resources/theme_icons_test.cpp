@@ -1,11 +1,11 @@
 #include "theme_icons.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <regex>
 
 #include "file_bytes.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -55,11 +55,8 @@ TEST(ThemeIcons, TheSvgShowsEveryPixelOfTheArt) {
 }
 
 TEST(ThemeIcons, EverySizeLandsInItsThemeFolder) {
-  const fs::path out = fs::temp_directory_path() / ("sonvel-theme-" + std::to_string(::getpid()));
-  struct Remove {
-    fs::path p;
-    ~Remove() { fs::remove_all(p); }
-  } removeAtEnd{out};
+  const testing_support::ScratchFolder scratch("sonvel-theme");
+  const fs::path out = scratch.path() / "theme";
   auto art = resgen::readArt(kResources / "art" / "MAIN.txt");
   auto written = resgen::writeThemeIcons(art, "sonvel", out);
   ASSERT_EQ(written.size(), std::size(resgen::kThemeSizes) + 1);

@@ -8,6 +8,7 @@
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
 #include "player_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -23,16 +24,12 @@ class PlayerOnSim : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::install(&os);
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = fs::temp_directory_path() / (std::string("sonvel-player-") + test->name());
-    fs::create_directories(folder);
     os.registerClass({"TestForm", 0, formProc, {}, {}});
     platform::WindowCreation creation;
     creation.className = "TestForm";
     formWindow = os.createWindow(creation);
     program.defineForm("Form_1", formWindow);
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   std::string media(const std::string& name, std::optional<sim::MediaContent> content) {
     auto path = (folder / name).string();
@@ -52,7 +49,8 @@ class PlayerOnSim : public ::testing::Test {
 
   sim::SimPlatform os;
   testing_services::FreshProgram program;
-  fs::path folder;
+  testing_support::ScratchFolder scratch{"sonvel-player"};
+  const fs::path folder = scratch.path();
   platform::Window formWindow;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/constants.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ using platform::Window;
 class Dialogs : public ::testing::Test {
  protected:
   Dialogs() {
-    dir =
-        std::filesystem::temp_directory_path() / ("sim-dialog-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "music");
     for (const char* name : {"music/a.mp3", "music/b.mp3", "music/noext", "top.wav"}) {
       std::ofstream(dir / name) << "x";
@@ -23,7 +22,6 @@ class Dialogs : public ::testing::Test {
     platform::install(&sim);
     sim.setCurrentFolder(dir.string());
   }
-  ~Dialogs() override { std::filesystem::remove_all(dir); }
 
   struct Result {
     bool ok;
@@ -47,7 +45,8 @@ class Dialogs : public ::testing::Test {
   }
   std::string at(const std::string& name) { return (dir / name).string(); }
 
-  std::filesystem::path dir;
+  testing_support::ScratchFolder scratch{"sim-dialog-test"};
+  const std::filesystem::path dir = scratch.path();
   sim::SimPlatform sim;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/constants.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -22,13 +23,10 @@ platform::LResult plainProc(Window w, std::uint32_t msg, platform::WParam wp, pl
 class Media : public ::testing::Test {
  protected:
   Media() {
-    dir = std::filesystem::temp_directory_path() / ("sim-media-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     platform::install(&sim);
     sim.registerClass({"Form", 0, plainProc, {}, {}});
     form = sim.createWindow({0, "Form", "", 0, 0, 0, 0, 0, {}});
   }
-  ~Media() override { std::filesystem::remove_all(dir); }
 
   std::string file(const std::string& name) { return (dir / name).string(); }
   std::string media(const std::string& name, MediaContent content) {
@@ -69,7 +67,8 @@ class Media : public ::testing::Test {
     return {{code, static_cast<platform::LParam>(id)}};
   }
 
-  std::filesystem::path dir;
+  testing_support::ScratchFolder scratch{"sim-media-test"};
+  const std::filesystem::path dir = scratch.path();
   sim::SimPlatform sim;
   Window form;
 };

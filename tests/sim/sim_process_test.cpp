@@ -8,6 +8,7 @@
 #include "platform/constants.h"
 #include "platform/sim/sim_platform.h"
 #include "runtime/process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -99,14 +100,11 @@ void trayProgram(const std::vector<std::string>&) {
 class Processes : public ::testing::Test {
  protected:
   Processes() {
-    root =
-        std::filesystem::temp_directory_path() / ("sim-process-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "a");
     std::filesystem::create_directories(root / "b");
     platform::install(&sim);
     sim.onProcessEnd([this](sim::ProcessId id, const ExitStatus& s) { ends.emplace_back(id, s); });
   }
-  ~Processes() override { std::filesystem::remove_all(root); }
 
   sim::ProcessId startAt(const std::string& exe, std::string folder = {},
                          std::map<std::string, std::string> env = {}) {
@@ -114,7 +112,8 @@ class Processes : public ::testing::Test {
   }
   ProgramState& stateOf(sim::ProcessId id) { return sim.processState(id).get<ProgramState>(); }
 
-  std::filesystem::path root;
+  testing_support::ScratchFolder scratch{"sim-process-test"};
+  const std::filesystem::path root = scratch.path();
   sim::SimPlatform sim;
   std::vector<std::pair<sim::ProcessId, ExitStatus>> ends;
 };

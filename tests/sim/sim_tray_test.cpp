@@ -6,6 +6,7 @@
 
 #include "platform/constants.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ TEST_F(Tray, GesturesPostTheCallbackMessage) {
 }
 
 TEST_F(Tray, ImagesLoadByResourceNameOrFile) {
-  const auto path = std::filesystem::temp_directory_path() / "sim-tray-test.ico";
+  const testing_support::ScratchFolder scratch("sim-tray-test");
+  const auto path = scratch.path() / "tray.ico";
   std::ofstream(path) << "icon";
   const auto mod = sim.moduleHandle();
   struct Case {
@@ -124,7 +126,6 @@ TEST_F(Tray, ImagesLoadByResourceNameOrFile) {
     EXPECT_EQ(handle != 0, !c.loaded.empty()) << c.name;
     EXPECT_EQ(sim.imageName(handle), c.loaded) << c.name;
   }
-  std::filesystem::remove(path);
 }
 
 TEST_F(Tray, LeakedHandlesShowInTheCounts) {

@@ -15,6 +15,7 @@
 #include "platform/sim/sim_platform.h"
 #include "runtime/process.h"
 #include "tests/support/player_form.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tray_test {
 
@@ -58,20 +59,12 @@ class RecordingSim : public sim::SimPlatform {
 class TrayFixture : public ::testing::Test {
  protected:
   TrayFixture() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("sonvel-tray-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
     os.configureHost({(folder_ / "sonvel").string(), {}, {}, folder_.string()});
     platform::install(&os);
     tvx::ERRORSYS();  // the error handler, then the framework's start-up
     tvx::registry().ErrorLogEnabled = false;
   }
-  ~TrayFixture() override {
-    platform::install(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ~TrayFixture() override { platform::install(nullptr); }
 
   // "Form_1" as the player defines it: hidden, main, with its tray icon.
   platform::Window defineMainForm(tvx::Value clickAction = tvx::Value(),
@@ -127,7 +120,8 @@ class TrayFixture : public ::testing::Test {
   RecordingSim os;
 
  private:
-  std::filesystem::path folder_;
+  testing_support::ScratchFolder scratch_{"sonvel-tray"};
+  const std::filesystem::path folder_ = scratch_.path();
 };
 
 }  // namespace tray_test
