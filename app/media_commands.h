@@ -1,5 +1,5 @@
 // Media keys and the desktop's media controls: WM_APPCOMMAND to the main window,
-// run on the roads the tray click and the menu already take.
+// run through the same routines as the tray click and the menu.
 #pragma once
 
 #include <optional>

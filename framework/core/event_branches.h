@@ -1,7 +1,8 @@
 // Dispatcher branches that serve control kinds and form variants this build does not
 // carry (MDI, split boxes, status bars, toolbars, grids, drag lists). Each is an
-// entry point that answers as the dispatcher needs and does nothing else yet. The
-// form's own scroll, help and drop branches are whole (form_requests.cpp).
+// entry point that answers as the dispatcher needs and does nothing more: no
+// form of the player has such a control. The form's own scroll, help and drop
+// branches are whole (form_requests.cpp).
 #pragma once
 
 #include <cstdint>

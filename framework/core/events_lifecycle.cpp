@@ -107,7 +107,7 @@ LResult onClose(Window window, LParam lParam) {
   return 0;
 }
 
-// The session ends (or a termination signal came): the road of a close of the main
+// The session ends (or a termination signal came): handled as a close of the main
 // window from outside that nothing may refuse, since the process is ended anyway.
 LResult onEndSession(Window window, WParam wParam) {
   if (wParam == 0 || findFormByHandle(window) == 0) return 0;

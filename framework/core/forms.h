@@ -101,11 +101,11 @@ void UNREGISTERWINDOW(const std::string& className);
 void RELEASEWINDOW(const Value& name);
 [[noreturn]] void RELEASEALLWINDOWS();
 // The tray icons of every form that has one, removed (the end of the process
-// takes them away on every road, whatever failed before).
+// takes them away however it comes, whatever failed before).
 void removeAllTrayIcons();
 namespace detail {
-// The release of all forms without the check for a release action: the road of
-// the error system, which also comes from inside a failed release action.
+// The release of all forms without the check for a release action: the one the
+// error system runs, which also comes from inside a failed release action.
 [[noreturn]] void releaseAllForms();
 }  // namespace detail
 void SHOWWINDOW(const Value& name, const Value& pump = Value());

@@ -30,7 +30,7 @@ std::string GETEXEFILENAME() { return platform::os().exeFileName(); }
 
 // Code 0, unless the error system has reported an error and set another status.
 void EXITPROCESS(const Value&) {
-  // No road out of the process leaves an icon in the notification area.
+  // However the process ends, it leaves no icon in the notification area.
   removeAllTrayIcons();
   platform::os().exitProcess(runtime::exitStatus());
   std::abort();  // a backend's exit that returned

@@ -153,7 +153,7 @@ class DesktopPlatform : public platform::Platform {
                                        platform::WParam wp, platform::LParam lp);
 
  private:
-  // That road at once (the process ends unless it is already on it).
+  // What endWithTheSession() runs, at once (unless it is already running).
   void endSessionNow();
   // What the session bus handed over, to its windows.
   void deliverCopyData();

@@ -15,22 +15,22 @@ namespace {
 // no exec() of ours would ever turn that into an end.
 class QuitOrder : public QObject {
  public:
-  explicit QuitOrder(std::function<void()> road) : road_(std::move(road)) {}
+  explicit QuitOrder(std::function<void()> end) : end_(std::move(end)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-      road_();
+      end_();
       return true;
     }
     return false;
   }
 
  private:
-  std::function<void()> road_;
+  std::function<void()> end_;
 };
 
 }  // namespace
 
-void endWithTheSession(std::function<void()> road) {
+void endWithTheSession(std::function<void()> end) {
   static bool installed = false;
   if (installed) return;
   installed = true;
@@ -38,11 +38,11 @@ void endWithTheSession(std::function<void()> road) {
   const int wake = portable::installTerminationSignals();
   if (wake >= 0) {
     auto* notifier = new QSocketNotifier(wake, QSocketNotifier::Read, app);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [road] {
-      if (portable::takeTerminationSignal() != 0) road();
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [end] {
+      if (portable::takeTerminationSignal() != 0) end();
     });
   }
-  if (app) app->installEventFilter(new QuitOrder(road));
+  if (app) app->installEventFilter(new QuitOrder(end));
 }
 
 }  // namespace desktop

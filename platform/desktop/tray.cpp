@@ -49,8 +49,8 @@ Tray::Tray(Poster post, MenuTable& menus) : post_(std::move(post)), menus_(menus
 Tray::~Tray() { delete icon_; }
 
 // A StatusNotifierItem host answers on the session bus; otherwise Qt looks for
-// an XEmbed tray. The first answer also tells which road Qt takes, since Qt
-// makes the same test once per process.
+// an XEmbed tray. The first answer also tells which of the two Qt uses, since
+// Qt makes the same test once per process.
 bool Tray::trayPresent() {
   statusNotifier_ = statusNotifierHostPresent();
   found_ = statusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable();

@@ -61,7 +61,7 @@ class Tray {
   int waitMs_ = 10000;
 };
 
-// The tooltip text for Qt: the tip shown as the plain text it is on either road.
+// The tooltip text for Qt: the tip shown as the plain text it is in either kind of tray.
 QString trayToolTip(const std::string& tip, bool statusNotifier);
 
 // True when a StatusNotifierItem host is registered on the session bus (the

@@ -1,5 +1,5 @@
-// Media commands (media keys, the desktop's media controls) reach the player on
-// one road on every system: WM_APPCOMMAND posted to the window the player named
+// Media commands (media keys, the desktop's media controls) reach the player the
+// same way on every system: WM_APPCOMMAND posted to the window the player named
 // in its status, with the command in the high word of lParam.
 #pragma once
 

@@ -1,8 +1,9 @@
 // The end of the session from outside, as Windows delivers it: WM_QUERYENDSESSION
 // and then WM_ENDSESSION (wParam TRUE) sent to every top-level window of the
 // process. Elsewhere a termination signal (SIGTERM at logout or shutdown, SIGHUP
-// when the terminal goes, SIGINT from a terminal) takes that same road, so the
-// program saves what it keeps exactly as it does when the system ends it.
+// when the terminal goes, SIGINT from a terminal) is turned into those same
+// messages, so the program saves what it keeps exactly as it does when the
+// system ends it.
 #pragma once
 
 #include <atomic>

@@ -1,5 +1,5 @@
 // The keyboard's media keys as global hot keys of the player's window, turned
-// into the media commands (WM_APPCOMMAND) that the player takes from every road.
+// into the media commands (WM_APPCOMMAND) that the player takes from every source.
 #pragma once
 
 #include <optional>

@@ -92,7 +92,7 @@ TEST_P(SessionEndReleaseTest, TheEndReleasesEveryFormAndEndsWithZero) {
   EXPECT_TRUE(sim_.trayIcons().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, SessionEndReleaseTest,
+INSTANTIATE_TEST_SUITE_P(Endings, SessionEndReleaseTest,
                          ::testing::Values(EndCase{false, false}, EndCase{true, false},
                                            EndCase{false, true}));
 

@@ -102,7 +102,7 @@ TEST_F(MediaPlayerTest, DescribesItselfAndTheTrack) {
   EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
-// The calls take the roads of the tray click and of the menu: the sound says so,
+// The calls run what the tray click and the menu run: the sound says so,
 // and the status and the track follow, announced as they change.
 TEST_F(MediaPlayerTest, PlayPauseNextAndPreviousDriveThePlayer) {
   auto a = tone("first.wav", 440, 3.0), b = tone("second.wav", 660, 3.0);

@@ -1,5 +1,5 @@
-// Owners of GStreamer references: each lets its object go once, on every road
-// out of a function, so that error paths need no clean-up of their own.
+// Owners of GStreamer references: each lets its object go once, however a
+// function returns, so that error paths need no clean-up of their own.
 #pragma once
 
 #include <gst/gst.h>
