@@ -596,7 +596,7 @@ std::optional<std::vector<platform::FolderEntry>> DesktopPlatform::folderEntries
 }
 
 bool DesktopPlatform::playsFileNamed(const std::string& path) {
-  return mediaKindOf(path) != MediaKind::None;
+  return mediaFormatOf(path) != nullptr;
 }
 
 std::string DesktopPlatform::exeFileName() {

@@ -3,6 +3,8 @@
 #include <QDBusObjectPath>
 #include <QUrl>
 
+#include "platform/portable/media_formats.h"
+
 namespace desktop::mpris {
 namespace {
 
@@ -11,6 +13,13 @@ namespace {
 // hidden by some of them. What the commands do in each state is the player's.
 bool hasTrack(const platform::PlayerStatus& status) {
   return !status.path.empty() && static_cast<bool>(status.window);
+}
+
+QStringList supportedMimeTypes() {
+  QStringList types;
+  for (const std::string& type : portable::mimeTypesPlayedBy(portable::Build::Desktop))
+    types << QString::fromStdString(type);
+  return types;
 }
 
 }  // namespace
@@ -57,10 +66,7 @@ QVariantMap rootProperties() {
       {QStringLiteral("CanRaise"), false},
       {QStringLiteral("HasTrackList"), false},
       {QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")}},
-      {QStringLiteral("SupportedMimeTypes"),
-       QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-ms-wma"),
-                   QStringLiteral("audio/x-wav"), QStringLiteral("audio/wav"),
-                   QStringLiteral("audio/midi"), QStringLiteral("audio/x-midi")}},
+      {QStringLiteral("SupportedMimeTypes"), supportedMimeTypes()},
   };
 }
 

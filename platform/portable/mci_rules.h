@@ -10,13 +10,9 @@
 
 namespace portable {
 
-// The part after the last "." of the file-name part, in lower case; "" when the
-// name has no "." (".mp3" has the extension "mp3").
-std::string mediaExtension(std::string_view path, platform::PathStyle style);
-
-// The device the system's extension table names: "mpegvideo" (mp3, wma),
-// "waveaudio" (wav), "sequencer" (mid, midi, rmi); "" when there is none.
-std::string mciDeviceForExtension(std::string_view extension);
+// The device the system's extension table names for the file (the Windows
+// build's rows of the media formats): "mpegvideo" (mp3, wma), "waveaudio" (wav),
+// "sequencer" (mid, midi, rmi); "" when there is none.
 std::string mciDeviceForFile(std::string_view path, platform::PathStyle style);
 
 // What closing a device posts to the callback window of its last notified

@@ -3,6 +3,7 @@
 
 #include "platform/constants.h"
 #include "platform/portable/mci_rules.h"
+#include "platform/portable/media_formats.h"
 #include "platform/portable/message_queue.h"
 
 namespace {

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "platform/portable/media_formats.h"
+
 namespace desktop {
 
-enum class MediaKind { None, Mp3, Wma, Wav, Midi };
-
-// The extension is the part after the last "." of the file-name part; the
-// comparison ignores case. A name without one opens nothing.
-MediaKind mediaKindOf(const std::string& path);
+// The row of the desktop build's media formats that the file's extension names
+// (letter case aside); none for a name without one, or with another.
+inline const portable::MediaFormat* mediaFormatOf(const std::string& path) {
+  return portable::mediaFormatOf(path, platform::PathStyle::Posix, portable::Build::Desktop);
+}
 
 }  // namespace desktop

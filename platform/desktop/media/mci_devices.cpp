@@ -226,11 +226,12 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
   if (!(flags & platform::MCI_OPEN_ELEMENT) || !params->elementName)
     return platform::MCIERR_CANNOT_LOAD_DRIVER;
   std::string path = params->elementName;
-  MediaKind kind = mediaKindOf(path);
-  if (kind == MediaKind::None) return platform::MCIERR_EXTENSION_NOT_FOUND;
+  const portable::MediaFormat* format = mediaFormatOf(path);
+  if (!format) return platform::MCIERR_EXTENSION_NOT_FOUND;
+  const portable::Container container = format->container;
   if (!isFile(path)) return platform::MCIERR_FILE_NOT_FOUND;
   std::optional<WavLayout> wav;
-  if (kind == MediaKind::Wav) {
+  if (container == portable::Container::Wave) {
     wav = readWavLayout(path);
     if (!wav) return platform::MCIERR_INVALID_FILE;  // the wave device reads RIFF only
   }
@@ -241,7 +242,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
   d->post = post_;
   d->output = &output_;
   std::optional<std::vector<std::uint8_t>> midi;
-  if (kind == MediaKind::Midi) {
+  if (container == portable::Container::Midi) {
     midi = constantTempoMidiFile(path);
     if (!midi) return platform::MCIERR_INVALID_FILE;
   }
@@ -252,8 +253,8 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     d->pcm = PcmSource::open(path, *wav);
     if (!d->pcm) return platform::MCIERR_INVALID_FILE;
     pipeline = pipelineOf({d->pcm->element(), sink.get()});
-  } else if (kind == MediaKind::Mp3 && mp3FileHasFrames(path) && hasElement("mpg123audiodec") &&
-             hasElement("mpegaudioparse")) {
+  } else if (container == portable::Container::Mpeg && mp3FileHasFrames(path) &&
+             hasElement("mpg123audiodec") && hasElement("mpegaudioparse")) {
     // MPEG audio straight to its decoder: no type finding, no playbin. The
     // parser reads the encoder's delay and padding from the LAME tag and the
     // decoder leaves them out, so an album encoded in parts joins up again.

@@ -24,23 +24,21 @@ bool isFile(const std::string& path) {
 }  // namespace
 
 std::int64_t mediaLengthMs(const std::string& path) {
-  MediaKind kind = mediaKindOf(path);
-  if (kind == MediaKind::None || !isFile(path)) return 0;
-  switch (kind) {
-    case MediaKind::Wav: {
+  const portable::MediaFormat* format = mediaFormatOf(path);
+  if (!format || !isFile(path)) return 0;
+  switch (format->container) {
+    case portable::Container::Wave: {
       auto layout = readWavLayout(path);
       return layout ? wavLengthMs(*layout) : 0;
     }
-    case MediaKind::Midi:
+    case portable::Container::Midi:
       return midiFileLengthMs(path).value_or(0);
-    case MediaKind::Mp3:
+    case portable::Container::Mpeg:
       if (auto ms = mp3FileLengthMs(path)) return *ms;
       return discoveredLengthMs(path);
-    case MediaKind::Wma:
+    case portable::Container::Asf:
       if (auto ms = asfFileLengthMs(path)) return *ms;
       return discoveredLengthMs(path);
-    case MediaKind::None:
-      break;
   }
   return 0;
 }

@@ -1,0 +1,40 @@
+# The table of media formats (platform/portable/media_formats.h), read at
+# configure time for the files made from it: the desktop entry's MimeType and
+# the Windows installer's "Open with" types. Editing the table configures again.
+#
+# sonvel_media_formats(<Windows|Desktop> <mime types var> <dialog extensions var>)
+# sets, for the formats that build plays, every MIME type once in the table's
+# order, and the extensions offered in the Open dialog.
+function(sonvel_media_formats build mime_var extensions_var)
+  set(table ${PROJECT_SOURCE_DIR}/platform/portable/media_formats.h)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(STRINGS ${table} rows REGEX "^ *{\"")
+  set(mime_types "")
+  set(extensions "")
+  foreach(row IN LISTS rows)
+    if(NOT row MATCHES
+       "^ *{\"([a-z0-9]+)\", *\"[a-z]*\", *\"([^\"]*)\", *Container::[A-Za-z0-9]+, *Builds::([A-Za-z]+), *(true|false)},")
+      message(FATAL_ERROR "${table}: cmake/media_formats.cmake cannot read the row\n${row}")
+    endif()
+    set(extension ${CMAKE_MATCH_1})
+    string(REPLACE " " ";" types "${CMAKE_MATCH_2}")
+    set(builds ${CMAKE_MATCH_3})
+    set(in_dialog ${CMAKE_MATCH_4})
+    if(NOT builds STREQUAL "All" AND NOT (builds STREQUAL "DesktopOnly" AND build STREQUAL "Desktop"))
+      continue()
+    endif()
+    foreach(type IN LISTS types)
+      if(NOT type IN_LIST mime_types)
+        list(APPEND mime_types ${type})
+      endif()
+    endforeach()
+    if(in_dialog)
+      list(APPEND extensions ${extension})
+    endif()
+  endforeach()
+  if(NOT extensions)
+    message(FATAL_ERROR "${table}: no formats read for the ${build} build")
+  endif()
+  set(${mime_var} "${mime_types}" PARENT_SCOPE)
+  set(${extensions_var} "${extensions}" PARENT_SCOPE)
+endfunction()
