@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/platform.h"
+#include "sonvel_version.h"
 
 namespace sonvel {
 namespace {
@@ -26,7 +27,7 @@ std::string feedbackMail(const std::optional<std::string>& configured) {
 }
 
 std::string aboutText(const std::string& rightsNotice) {
-  return "Sonvel version 1.5.1\r\n" + rightsNotice;
+  return "Sonvel version " SONVEL_VERSION "\r\n" + rightsNotice;
 }
 
 std::string mailParameters(const std::string& address) {

@@ -10,15 +10,7 @@ jobs=$(nproc)
 echo "== Windows build (mingw-w64, i686) in $build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(win32_backend_tests sonvel_drive sonvel_test_midimap)
-# The program exists as a target once the player links for Windows.
-known_targets=$(cmake --build "$build" --target help)
-if grep -qx '\.\.\. sonvel' <<<"$known_targets"; then
-  targets+=(sonvel)
-else
-  echo "== sonvel.exe is not a target of this tree yet: only the backend is tested" >&2
-fi
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+cmake --build "$build" -j "$jobs" --target sonvel win32_backend_tests sonvel_drive sonvel_test_midimap
 
 echo "== Windows tests under Wine"
 bash tests/win32/session.sh \

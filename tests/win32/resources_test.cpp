@@ -130,7 +130,10 @@ TEST(VersionRecord, NamesSonvel151AndTheAboutBoxsRights) {
   EXPECT_EQ(fixed->dwFileVersionMS, (1u << 16) | 5u);
   EXPECT_EQ(fixed->dwFileVersionLS, 1u << 16);
   const std::pair<const char*, std::string> values[] = {
-      {"ProductName", "Sonvel"}, {"LegalCopyright", sonvel::kDefaultRightsNotice}};
+      {"ProductName", "Sonvel"},
+      {"FileVersion", "1.5.1"},
+      {"ProductVersion", "1.5.1"},
+      {"LegalCopyright", sonvel::kDefaultRightsNotice}};
   for (const auto& [name, expected] : values) {
     char* text = nullptr;
     ASSERT_TRUE(VerQueryValueA(block.data(),
