@@ -5,11 +5,28 @@
 #include "app/program.h"
 #include "platform/desktop/desktop_application.h"
 
+namespace {
+
+// What the backend says for the player when it cannot run on this desktop.
+const desktop::ProgramTexts kTexts{
+    .noDisplay =
+        "sonvel: cannot open the display. Sonvel lives in the notification area of a "
+        "graphical desktop session; start it from one (DISPLAY or WAYLAND_DISPLAY must "
+        "be set).",
+    .noTrayTitle = "Sonvel",
+    .noTray =
+        "Sonvel cannot show its icon: this desktop has no notification area (system "
+        "tray). Start a panel with a notification area, or a StatusNotifierItem host, and "
+        "then start Sonvel again.",
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // The usage needs no display.
   if (sonvel::readCommandLine({argv + 1, argv + argc}).help) {
     std::puts(sonvel::usageText().c_str());
     return 0;
   }
-  return desktop::runApplication(argc, argv, sonvel::startProgram);
+  return desktop::runApplication(argc, argv, kTexts, sonvel::startProgram);
 }

@@ -12,9 +12,8 @@
 namespace desktop {
 
 namespace {
-const char* const kNoDisplay =
-    "sonvel: cannot open the display. Sonvel lives in the notification area of a graphical "
-    "desktop session; start it from one (DISPLAY or WAYLAND_DISPLAY must be set).\n";
+// Read by the message handler, which Qt calls without a context of ours.
+std::string noDisplayLine;
 
 bool hasDisplay() {
   const char* platformName = std::getenv("QT_QPA_PLATFORM");
@@ -32,7 +31,7 @@ bool hasDisplay() {
 // named but does not answer): say it in our words, with a plain exit code.
 void onStartMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtFatalMsg) {
-    std::fputs(kNoDisplay, stderr);
+    std::fprintf(stderr, "%s\n", noDisplayLine.c_str());
     std::fprintf(stderr, "sonvel: %s\n", text.toLocal8Bit().constData());
     ::_exit(1);
   }
@@ -41,9 +40,10 @@ void onStartMessage(QtMsgType type, const QMessageLogContext&, const QString& te
 }
 }  // namespace
 
-int runApplication(int argc, char** argv, const Program& program) {
+int runApplication(int argc, char** argv, const ProgramTexts& texts, const Program& program) {
+  noDisplayLine = texts.noDisplay;
   if (!hasDisplay()) {
-    std::fputs(kNoDisplay, stderr);
+    std::fprintf(stderr, "%s\n", noDisplayLine.c_str());
     return 1;
   }
   QtMessageHandler previous = qInstallMessageHandler(onStartMessage);
@@ -54,6 +54,7 @@ int runApplication(int argc, char** argv, const Program& program) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   DesktopPlatform backend;
+  backend.setProgramTexts(texts);
   platform::install(&backend);
   backend.endWithTheSession();
   // Qt has taken its own options out of argv by now.

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop_platform.h"
+
 namespace desktop {
 
 using Program = std::function<void(const std::vector<std::string>& arguments)>;
 
-// Returns only when there is no display (exit code 1); otherwise the process ends
-// through the backend's process exit.
-int runApplication(int argc, char** argv, const Program& program);
+// Returns only when there is no display (exit code 1, after texts.noDisplay on
+// standard error); otherwise the process ends through the backend's process exit.
+int runApplication(int argc, char** argv, const ProgramTexts& texts, const Program& program);
 
 }  // namespace desktop

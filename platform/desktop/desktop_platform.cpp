@@ -86,6 +86,7 @@ struct DesktopPlatform::Impl {
   std::array<std::uint8_t, 256> keys{};
   Window active, focus;
   std::vector<Window> topLevel;  // in the order they were made
+  ProgramTexts texts;
   bool endingWithoutTray = false;
   bool endingSession = false;
   std::unique_ptr<MediaPlayerService> mediaPlayer;  // made on the first status with a window
@@ -112,6 +113,8 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 void DesktopPlatform::setTrayWaitMs(int ms) { impl_->tray.setWaitMs(ms); }
+
+void DesktopPlatform::setProgramTexts(ProgramTexts texts) { impl_->texts = std::move(texts); }
 
 void DesktopPlatform::endWithTheSession() {
   desktop::endWithTheSession([this] { endSessionNow(); });
@@ -423,13 +426,10 @@ bool DesktopPlatform::shellNotifyIcon(platform::TrayAction action,
   switch (action) {
     case platform::TrayAction::Add:
       if (!impl_->tray.waitForTray()) {
-        const char* text =
-            "Sonvel cannot show its icon: this desktop has no notification area (system tray). "
-            "Start a panel with a notification area, or a StatusNotifierItem host, and then "
-            "start Sonvel again.";
-        std::cerr << "sonvel: " << text << std::endl;
+        const ProgramTexts& texts = impl_->texts;
+        std::cerr << "sonvel: " << texts.noTray << std::endl;
         impl_->endingWithoutTray = true;
-        desktop::messageBox(text, "Sonvel", platform::MB_ICONWARNING);
+        desktop::messageBox(texts.noTray, texts.noTrayTitle, platform::MB_ICONWARNING);
         exitProcess(1);
       }
       return impl_->tray.add(data, icon);

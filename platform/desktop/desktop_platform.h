@@ -8,6 +8,15 @@
 
 namespace desktop {
 
+// The program's words for what the backend says on its behalf when the program
+// cannot run on this desktop, before it could show anything itself.
+struct ProgramTexts {
+  std::string noDisplay;    // the terminal's line when there is no display to open
+  std::string noTrayTitle;  // the box's title when the desktop has no notification area
+  std::string noTray;       // that box's text, also the terminal's line after the
+                            // program's name
+};
+
 class DesktopPlatform : public platform::Platform {
  public:
   DesktopPlatform();
@@ -142,6 +151,7 @@ class DesktopPlatform : public platform::Platform {
 
   // How long the first tray icon waits for a notification area (default 10 s).
   void setTrayWaitMs(int ms);
+  void setProgramTexts(ProgramTexts texts);
   // A termination signal or the session manager's order to end sends the
   // end-of-session messages to every live top-level window, then ends with 0.
   void endWithTheSession();

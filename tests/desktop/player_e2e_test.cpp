@@ -258,14 +258,15 @@ TEST_F(PlayerTest, FilesChosenInTheDialogJoinThePlaylist) {
 TEST_F(PlayerTest, WithoutANotificationAreaItSaysSoAndEnds) {
   if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool answers the box";
   withoutStatusNotifierHost();
+  captureErrors = true;
   QProcess& p = startPlayer({tone("unheard.wav", 440)});
-  p.setProcessChannelMode(QProcess::SeparateChannels);
   std::string xdo = "DISPLAY=" + session->display() + " xdotool ";
   ASSERT_TRUE(waiter.waitFor([&] {
     return run(xdo + "search --onlyvisible --class sonvel windowfocus") && run(xdo + "key Return");
   }));
   ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
   EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_NE(p.readAllStandardError().indexOf("this desktop has no notification area"), -1);
   EXPECT_FALSE(fs::exists(folder / "sound.raw"));
 }
 
