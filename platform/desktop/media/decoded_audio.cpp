@@ -20,16 +20,13 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
   GstAudioInfo info;
   if (!caps || !buffer || !gst_audio_info_from_caps(&info, caps) || !GST_AUDIO_INFO_BPF(&info))
     return GST_FLOW_NOT_NEGOTIATED;
-  GstBuffer* clipped =
-      gst_audio_buffer_clip(gst_buffer_ref(buffer), gst_sample_get_segment(sample.get()),
-                            GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_BPF(&info));
+  BufferRef clipped(gst_audio_buffer_clip(gst_buffer_ref(buffer),
+                                          gst_sample_get_segment(sample.get()),
+                                          GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_BPF(&info)));
   if (!clipped) return GST_FLOW_OK;  // wholly outside the segment
   SharedOutput::Feeder feeder = tap.feeder->load();
-  if (!feeder) {
-    gst_buffer_unref(clipped);
-    return GST_FLOW_FLUSHING;
-  }
-  switch (tap.output->feed(feeder, clipped, caps)) {
+  if (!feeder) return GST_FLOW_FLUSHING;
+  switch (tap.output->feed(feeder, clipped.release(), caps)) {  // the output takes it
     case SharedOutput::Fed::Taken:
       return GST_FLOW_OK;
     case SharedOutput::Fed::Dropped:

@@ -12,6 +12,15 @@ namespace gst_release {
 struct Object {
   void operator()(gpointer object) const { gst_object_unref(object); }
 };
+struct GObject {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct Message {
+  void operator()(GstMessage* message) const { gst_message_unref(message); }
+};
+struct Error {
+  void operator()(GError* error) const { g_error_free(error); }
+};
 struct Caps {
   void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
 };
@@ -31,6 +40,8 @@ struct Text {
 
 template <typename T>
 using ObjectRef = std::unique_ptr<T, gst_release::Object>;
+template <typename T>
+using GObjectRef = std::unique_ptr<T, gst_release::GObject>;  // a GObject that is no GstObject
 using ElementRef = ObjectRef<GstElement>;
 using BusRef = ObjectRef<GstBus>;
 using PadRef = ObjectRef<GstPad>;
@@ -39,6 +50,8 @@ using BufferRef = std::unique_ptr<GstBuffer, gst_release::Buffer>;
 using SampleRef = std::unique_ptr<GstSample, gst_release::Sample>;
 using IteratorRef = std::unique_ptr<GstIterator, gst_release::Iterator>;
 using TextRef = std::unique_ptr<gchar, gst_release::Text>;
+using MessageRef = std::unique_ptr<GstMessage, gst_release::Message>;
+using ErrorRef = std::unique_ptr<GError, gst_release::Error>;
 
 // An element from its factory, owned by the holder (a bin that takes it adds
 // its own reference). Null when the factory is missing.

@@ -2,6 +2,7 @@
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 
+#include "platform/desktop/media/gst_holders.h"
 #include "platform/desktop/media/gst_setup.h"
 #include "platform/desktop/media/mci_devices.h"
 #include "platform/desktop/media/media_module.h"
@@ -19,19 +20,14 @@ std::int64_t discoveredLengthMs(const std::string& path) {
   ensureGstreamer();
   static GstDiscoverer* discoverer = gst_discoverer_new(kDiscoveryLimit, nullptr);
   if (!discoverer) return 0;
-  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  TextRef uri(gst_filename_to_uri(path.c_str(), nullptr));
   if (!uri) return 0;
-  GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, nullptr);
-  g_free(uri);
-  if (!info) return 0;
-  std::int64_t ms = 0;
-  if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
-    GList* audio = gst_discoverer_info_get_audio_streams(info);
-    if (audio) ms = static_cast<std::int64_t>(gst_discoverer_info_get_duration(info) / GST_MSECOND);
-    gst_discoverer_stream_info_list_free(audio);
-  }
-  gst_discoverer_info_unref(info);
-  return ms;
+  GObjectRef<GstDiscovererInfo> info(gst_discoverer_discover_uri(discoverer, uri.get(), nullptr));
+  if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK) return 0;
+  GList* audio = gst_discoverer_info_get_audio_streams(info.get());
+  if (!audio) return 0;
+  gst_discoverer_stream_info_list_free(audio);
+  return static_cast<std::int64_t>(gst_discoverer_info_get_duration(info.get()) / GST_MSECOND);
 }
 
 const MediaModule kModule{&makeDevices, &discoveredLengthMs};

@@ -45,10 +45,9 @@ void ensureGstreamer() {
   std::call_once(once, [] {
     ensureSystemDataFolders();
     gst_init(nullptr, nullptr);
-    if (GstPluginFeature* mpg123 = GST_PLUGIN_FEATURE(gst_element_factory_find("mpg123audiodec"))) {
-      gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY + 1);
-      gst_object_unref(mpg123);
-    }
+    ObjectRef<GstPluginFeature> mpg123(
+        GST_PLUGIN_FEATURE(gst_element_factory_find("mpg123audiodec")));
+    if (mpg123) gst_plugin_feature_set_rank(mpg123.get(), GST_RANK_PRIMARY + 1);
   });
 }
 
@@ -56,7 +55,7 @@ GstElement* makeAudioSink() {
   if (const char* description = std::getenv("SONVEL_AUDIO_SINK"); description && *description) {
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description, TRUE, &error);
-    if (error) g_error_free(error);
+    ErrorRef unused(error);
     return bin;
   }
   return gst_element_factory_make("autoaudiosink", nullptr);

@@ -131,6 +131,7 @@ struct MciDevices::Device {
 
   // Bus messages arrive on the streaming threads and go straight to our queue.
   static GstBusSyncReply onBus(GstBus*, GstMessage* message, gpointer self) {
+    const MessageRef dropped(message);
     auto* d = static_cast<Device*>(self);
     const SharedOutput::Feeder f = d->feeder.load();
     switch (GST_MESSAGE_TYPE(message)) {
@@ -147,7 +148,6 @@ struct MciDevices::Device {
       default:
         break;
     }
-    gst_message_unref(message);
     return GST_BUS_DROP;
   }
 };

@@ -2,18 +2,19 @@
 
 #include <gst/audio/audio.h>
 
+#include "platform/desktop/media/gst_holders.h"
+
 namespace desktop {
 
 namespace {
 // Samples in one frame of the stream the pad's caps describe; 0 when unknown.
 guint64 samplesPerFrame(GstPad* pad) {
-  GstCaps* caps = gst_pad_get_current_caps(pad);
+  CapsRef caps(gst_pad_get_current_caps(pad));
   if (!caps) return 0;
-  const GstStructure* s = gst_caps_get_structure(caps, 0);
+  const GstStructure* s = gst_caps_get_structure(caps.get(), 0);
   int layer = 0, version = 1;
   gst_structure_get_int(s, "layer", &layer);
   gst_structure_get_int(s, "mpegaudioversion", &version);
-  gst_caps_unref(caps);
   switch (layer) {
     case 1:
       return 384;
@@ -43,10 +44,9 @@ GstPadProbeReturn moveWholeFrameClips(GstPad* pad, GstPadProbeInfo* info, gpoint
 
 void dropWhollyClippedFrames(GstElement* mpg123Decoder) {
   if (!mpg123Decoder) return;
-  GstPad* sink = gst_element_get_static_pad(mpg123Decoder, "sink");
+  PadRef sink(gst_element_get_static_pad(mpg123Decoder, "sink"));
   if (!sink) return;
-  gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_BUFFER, &moveWholeFrameClips, nullptr, nullptr);
-  gst_object_unref(sink);
+  gst_pad_add_probe(sink.get(), GST_PAD_PROBE_TYPE_BUFFER, &moveWholeFrameClips, nullptr, nullptr);
 }
 
 }  // namespace desktop

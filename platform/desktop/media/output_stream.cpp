@@ -110,8 +110,8 @@ void OutputStream::holdFormatFor(GstCaps* next) {
 }
 
 bool OutputStream::push(GstBuffer* stamped, GstCaps* caps) {
+  const BufferRef buffer(stamped);  // the sample holds its own reference
   SampleRef sample(gst_sample_new(stamped, caps, nullptr, nullptr));
-  gst_buffer_unref(stamped);
   return gst_app_src_push_sample(GST_APP_SRC(source_), sample.get()) == GST_FLOW_OK;
 }
 
@@ -159,6 +159,7 @@ void OutputStream::endAndWait(std::chrono::milliseconds limit) {
 void OutputStream::stop() { gst_element_set_state(pipeline_.get(), GST_STATE_NULL); }
 
 GstBusSyncReply OutputStream::onBus(GstBus*, GstMessage* message, gpointer self) {
+  const MessageRef dropped(message);
   auto* s = static_cast<OutputStream*>(self);
   const GstMessageType type = GST_MESSAGE_TYPE(message);
   if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
@@ -166,7 +167,6 @@ GstBusSyncReply OutputStream::onBus(GstBus*, GstMessage* message, gpointer self)
     (type == GST_MESSAGE_EOS ? s->ended_ : s->failed_) = true;
     s->told_.notify_all();
   }
-  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

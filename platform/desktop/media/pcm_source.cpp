@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/desktop/media/gst_holders.h"
+
 namespace desktop {
 
 namespace {
@@ -41,18 +43,17 @@ std::unique_ptr<PcmSource> PcmSource::open(const std::string& path, const WavLay
   s->layout_ = layout;
   s->appsrc_ = gst_element_factory_make("appsrc", nullptr);
   if (!s->appsrc_) return nullptr;
-  GstCaps* caps =
-      gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, format, "layout", G_TYPE_STRING,
-                          "interleaved", "rate", G_TYPE_INT, static_cast<int>(layout.rate),
-                          "channels", G_TYPE_INT, static_cast<int>(layout.channels), nullptr);
+  CapsRef caps(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, format, "layout",
+                                   G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT,
+                                   static_cast<int>(layout.rate), "channels", G_TYPE_INT,
+                                   static_cast<int>(layout.channels), nullptr));
   if (layout.channels > 2) {
     guint64 mask = layout.channelMask ? layout.channelMask
                                       : gst_audio_channel_get_fallback_mask(layout.channels);
-    gst_caps_set_simple(caps, "channel-mask", GST_TYPE_BITMASK, mask, nullptr);
+    gst_caps_set_simple(caps.get(), "channel-mask", GST_TYPE_BITMASK, mask, nullptr);
   }
-  g_object_set(s->appsrc_, "caps", caps, "format", GST_FORMAT_TIME, "stream-type",
+  g_object_set(s->appsrc_, "caps", caps.get(), "format", GST_FORMAT_TIME, "stream-type",
                GST_APP_STREAM_TYPE_SEEKABLE, nullptr);
-  gst_caps_unref(caps);
   std::uint64_t frames = layout.dataSize / layout.blockAlign;
   gst_app_src_set_duration(GST_APP_SRC(s->appsrc_),
                            gst_util_uint64_scale(frames, GST_SECOND, layout.rate));
@@ -82,25 +83,24 @@ void PcmSource::needData(GstElement* src, unsigned, void* self) {
   }
   std::uint64_t frames = std::min(kFramesPerBuffer, total - s->frame_);
   std::size_t bytes = static_cast<std::size_t>(frames * l.blockAlign);
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+  BufferRef buffer(gst_buffer_new_allocate(nullptr, bytes, nullptr));
   GstMapInfo map;
-  gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+  gst_buffer_map(buffer.get(), &map, GST_MAP_WRITE);
   std::size_t got = 0;
   if (std::fseek(s->file_, static_cast<long>(l.dataOffset + s->frame_ * l.blockAlign), SEEK_SET) ==
       0)
     got = std::fread(map.data, 1, bytes, s->file_);
-  gst_buffer_unmap(buffer, &map);
+  gst_buffer_unmap(buffer.get(), &map);
   frames = got / l.blockAlign;
   if (frames == 0) {
-    gst_buffer_unref(buffer);
     gst_app_src_end_of_stream(GST_APP_SRC(src));
     return;
   }
-  gst_buffer_set_size(buffer, static_cast<gssize>(frames * l.blockAlign));
-  GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(s->frame_, GST_SECOND, l.rate);
-  GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(frames, GST_SECOND, l.rate);
+  gst_buffer_set_size(buffer.get(), static_cast<gssize>(frames * l.blockAlign));
+  GST_BUFFER_PTS(buffer.get()) = gst_util_uint64_scale(s->frame_, GST_SECOND, l.rate);
+  GST_BUFFER_DURATION(buffer.get()) = gst_util_uint64_scale(frames, GST_SECOND, l.rate);
   s->frame_ += frames;
-  gst_app_src_push_buffer(GST_APP_SRC(src), buffer);
+  gst_app_src_push_buffer(GST_APP_SRC(src), buffer.release());  // the source takes it
 }
 
 int PcmSource::seekData(GstElement*, unsigned long long offset, void* self) {
