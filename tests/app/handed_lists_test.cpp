@@ -1,7 +1,6 @@
 // The running copy and what it is handed: data it cannot use changes nothing,
 // and a long list shows its progress while the icon answers clicks.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "platform/constants.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -21,16 +21,12 @@ using namespace std::string_literals;
 class HandedLists : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("sonvel-handed-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder / "prog");
     platform::install(&sim);
   }
   void TearDown() override {
     for (sim::ProcessId id : sim.runningProcesses()) sim.drop(id);
     platform::install(nullptr);
-    fs::remove_all(folder);
   }
   std::string media(const std::string& name, std::uint64_t ms = 10000) {
     const std::string path = (folder / name).string();
@@ -55,7 +51,8 @@ class HandedLists : public ::testing::Test {
     return icon.process == id ? icon.tip : "";
   }
 
-  fs::path folder;
+  testing_support::ScratchFolder scratch{"sonvel-handed"};
+  const fs::path folder = scratch.path();
   sim::SimPlatform sim;
 };
 
