@@ -19,12 +19,25 @@
 #include "framework/services/player_control.h"
 #include "framework/services/shell.h"
 #include "framework/tray/properties.h"
+#include "platform/portable/media_formats.h"
 #include "runtime/callchain.h"
 
 namespace sonvel {
 
 using runtime::List;
 using runtime::Value;
+
+namespace {
+
+// The Open dialog's audio patterns: those of the formats this build plays, as
+// the system's MCI plays "*.mp3;*.wma;*.wav;*.mid".
+std::string audioFilePatterns() {
+  return portable::openDialogPatterns([](const portable::MediaFormat& format) {
+    return platform::os().playsFileNamed("*." + std::string(format.extension));
+  });
+}
+
+}  // namespace
 
 bool OPENFILES() {
   TVX_ROUTINE("OPENFILES");
@@ -34,7 +47,7 @@ bool OPENFILES() {
   Value chosen;
   {
     ShownDialog shown;
-    chosen = tvx::GETFILE(List{Value(List{"Audio Files", "*.mp3;*.wma;*.wav;*.mid"}),
+    chosen = tvx::GETFILE(List{Value(List{"Audio Files", audioFilePatterns()}),
                                Value(List{"Playlists", "*.m3u;*.m3u8;*.pls"})},
                           "Select a File(s)", initialFolder, true, false);
   }

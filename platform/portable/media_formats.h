@@ -92,11 +92,13 @@ inline std::vector<std::string> mimeTypesPlayedBy(Build build) {
   return types;
 }
 
-// The Open dialog's patterns of the formats `build` plays: "*.mp3;*.wma;...".
-inline std::string openDialogPatterns(Build build) {
+// The Open dialog's patterns of the formats for which `plays(format)` holds:
+// "*.mp3;*.wma;...".
+template <typename Plays>
+std::string openDialogPatterns(Plays plays) {
   std::string patterns;
   for (const MediaFormat& format : kMediaFormats) {
-    if (!format.inOpenDialog || !format.playedBy(build)) continue;
+    if (!format.inOpenDialog || !plays(format)) continue;
     if (!patterns.empty()) patterns += ';';
     patterns += "*.";
     patterns += format.extension;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/portable/media_formats.h"
 #include "platform/wide_text.h"
-#include "platform/portable/mci_rules.h"
 #include "platform/win32/running_copy.h"
 #include "platform/win32/system.h"
 #include "platform/win32/text_codec.h"
@@ -124,7 +124,8 @@ std::optional<std::vector<platform::FolderEntry>> Win32Platform::folderEntries(
 }
 
 bool Win32Platform::playsFileNamed(const std::string& path) {
-  return !portable::mciDeviceForFile(path, platform::PathStyle::Windows).empty();
+  return portable::mediaFormatOf(path, platform::PathStyle::Windows, portable::Build::Windows) !=
+         nullptr;
 }
 
 std::optional<std::string> Win32Platform::fromUtf8(const std::string& text) {

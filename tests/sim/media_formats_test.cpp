@@ -16,6 +16,11 @@ std::string joined(const std::vector<std::string>& items, const char* between) {
   return text;
 }
 
+std::string windowsDialogPatterns() {
+  return portable::openDialogPatterns(
+      [](const portable::MediaFormat& format) { return format.playedBy(Build::Windows); });
+}
+
 TEST(MediaFormats, EachBuildFindsItsRowsByExtensionWhateverTheCase) {
   struct Case {
     const char* path;
@@ -37,7 +42,7 @@ TEST(MediaFormats, EachBuildFindsItsRowsByExtensionWhateverTheCase) {
 
 // The Open dialog's "Audio Files" of the Windows build are the system's four.
 TEST(MediaFormats, ListsMadeFromTheTable) {
-  EXPECT_EQ(portable::openDialogPatterns(Build::Windows), "*.mp3;*.wma;*.wav;*.mid");
+  EXPECT_EQ(windowsDialogPatterns(), "*.mp3;*.wma;*.wav;*.mid");
   EXPECT_EQ(joined(portable::mimeTypesPlayedBy(Build::Desktop), " "),
             "audio/mpeg audio/x-ms-wma audio/x-wav audio/wav audio/midi audio/x-midi");
 }
@@ -49,7 +54,7 @@ TEST(MediaFormats, TheConfigureStepReadsTheSameRows) {
     std::string extension;
     if (in >> extension) patterns += (patterns.empty() ? "*." : ";*.") + extension;
   }
-  EXPECT_EQ(patterns, portable::openDialogPatterns(Build::Windows));
+  EXPECT_EQ(patterns, windowsDialogPatterns());
   EXPECT_EQ(SONVEL_DESKTOP_MIME_TYPES, joined(portable::mimeTypesPlayedBy(Build::Desktop), " "));
 
   std::ifstream entry(SONVEL_DESKTOP_ENTRY);
