@@ -6,20 +6,13 @@
 
 #include "app/file_names.h"
 #include "framework/services/file_urls.h"
+#include "platform/portable/media_formats.h"
 #include "runtime/text.h"
 
 namespace sonvel {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string lowerExtension(const std::string& path, platform::PathStyle style) {
-  const std::size_t nameStart =
-      path.find_last_of(style == platform::PathStyle::Windows ? "\\/:" : "/");
-  const std::string name = nameStart == std::string::npos ? path : path.substr(nameStart + 1);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : runtime::lowerAscii(name.substr(dot + 1));
-}
 
 bool validUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -138,7 +131,7 @@ bool hasDrive(const std::string& path) {
 }  // namespace
 
 PlaylistKind playlistKindOf(const std::string& path, platform::PathStyle style) {
-  const std::string extension = lowerExtension(path, style);
+  const std::string extension = portable::mediaExtension(path, style);
   if (extension == "m3u") return PlaylistKind::M3u;
   if (extension == "m3u8") return PlaylistKind::M3u8;
   if (extension == "pls") return PlaylistKind::Pls;
