@@ -8,17 +8,9 @@
 #include <memory>
 #include <thread>
 
+#include "bench/xcb_reply.h"
+
 namespace bench {
-
-namespace {
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* r) {
-  return Reply<T>(r, &std::free);
-}
-}  // namespace
 
 DockWatch::DockWatch(const std::string& display) {
   x_ = xcb_connect(display.c_str(), nullptr);
@@ -85,6 +77,30 @@ int DockWatch::countViewable(xcb_window_t window) {
     n += countViewable(children[i]);
   }
   return n;
+}
+
+bool DockWatch::iconCentre(int& x, int& y) {
+  if (!findPanel()) return false;
+  auto tree = reply(xcb_query_tree_reply(x_, xcb_query_tree(x_, panel_), nullptr));
+  if (!tree) return false;
+  xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    auto attributes = reply(
+        xcb_get_window_attributes_reply(x_, xcb_get_window_attributes(x_, children[i]), nullptr));
+    auto geometry = reply(xcb_get_geometry_reply(x_, xcb_get_geometry(x_, children[i]), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry) continue;
+    auto at = reply(xcb_translate_coordinates_reply(
+        x_,
+        xcb_translate_coordinates(x_, children[i], root_,
+                                  static_cast<std::int16_t>(geometry->width / 2),
+                                  static_cast<std::int16_t>(geometry->height / 2)),
+        nullptr));
+    if (!at) continue;
+    x = at->dst_x;
+    y = at->dst_y;
+    return true;
+  }
+  return false;
 }
 
 int DockWatch::docked() { return findPanel() ? countViewable(panel_) : 0; }

@@ -25,6 +25,9 @@ class DockWatch {
   // Waits, reading X events, until at least (or, when `atMost`, at most) `count`
   // windows are docked; false when `boundMs` passed first.
   bool waitFor(int count, int boundMs, bool atMost = false);
+  // The centre of the first docked icon, in screen coordinates; false when
+  // none is docked.
+  bool iconCentre(int& x, int& y);
 
  private:
   int countViewable(xcb_window_t window);

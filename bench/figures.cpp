@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,9 +20,10 @@
 #include "bench/dock_watch.h"
 #include "bench/players.h"
 #include "bench/pulse_null_sink.h"
+#include "bench/thread_cpu.h"
+#include "bench/xembed_tray.h"
 #include "platform/constants.h"
 #include "platform/desktop/desktop_platform.h"
-#include "platform/desktop/media/media_length.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/desktop/media_files.h"
 #include "tests/desktop/sni_host.h"
@@ -78,15 +78,16 @@ namespace {
 void measurePlaying(const Environment& env, QProcess& p, std::vector<double>& memory,
                     std::vector<double>& cpu) {
   idleFor(2000);
-  double c0 = cpuSeconds(p.processId());
+  ThreadCpu used(p.processId());
   auto t = Clock::now();
-  idleFor(3000);
+  idleSampling(used, 3000);
   double rss = desktop_test::residentMiB(p.processId());
-  idleFor(env.cpuSeconds * 1000 - 3000);
-  double c1 = cpuSeconds(p.processId());
-  if (c0 < 0 || c1 < 0 || rss <= 0) return;  // it ended before the measurement did
+  idleSampling(used, env.cpuSeconds * 1000 - 3000);
+  double seconds = used.seconds();
+  // It ended before the measurement did.
+  if (rss <= 0 || desktop_test::residentMiB(p.processId()) <= 0) return;
   memory.push_back(rss);
-  cpu.push_back(100.0 * (c1 - c0) / (msSince(t) / 1000.0));
+  cpu.push_back(100.0 * seconds / (msSince(t) / 1000.0));
 }
 }  // namespace
 
@@ -107,43 +108,6 @@ std::vector<Figure> playingMemoryAndCpu(const Environment& env) {
     }
   }
   return {memory, cpu};
-}
-
-std::vector<Figure> lengthsPerSecond(const Environment& env) {
-  std::string folder = env.folder + "/lengths";
-  fs::create_directories(folder);
-  const auto& cases = desktop_test::mediaCases(folder);
-  std::vector<std::string> files;
-  std::vector<std::int64_t> made;  // the length each file was made with
-  for (int i = 0; i < env.lengthFiles && !cases.empty(); ++i) {
-    const auto& c = cases[static_cast<std::size_t>(i) % cases.size()];
-    std::string copy = folder + "/" + std::to_string(i) + "-" + c.name;
-    fs::copy_file(folder + "/" + c.name, copy, fs::copy_options::overwrite_existing);
-    files.push_back(copy);
-    made.push_back(c.lengthMs);
-  }
-  Figure ours{
-      "lengths, warm cache (" + std::to_string(files.size()) + " files)", "files/s", {}, {}};
-  Figure wrong{"  lengths off by more than 100 ms", "files", {0}, {}};
-  for (std::size_t i = 0; i < files.size(); ++i)  // also warms the cache
-    if (std::abs(desktop::mediaLengthMs(files[i]) - made[i]) > 100) ++wrong.samples[0];
-  for (int r = 0; r < std::min(env.runs, 3); ++r) {
-    std::clock_t c = std::clock();
-    for (const auto& path : files) desktop::mediaLengthMs(path);
-    double cpu = static_cast<double>(std::clock() - c) / CLOCKS_PER_SEC;
-    ours.samples.push_back(cpu > 0 ? files.size() / cpu : 0);
-  }
-  std::vector<Figure> out{ours, wrong};
-  if (desktop_test::haveTool("ffprobe")) {
-    Figure peer{"  peer: ffprobe, one process a file (100 files)", "files/s", {}, {}};
-    auto t = Clock::now();
-    std::size_t n = std::min<std::size_t>(100, files.size());
-    for (std::size_t i = 0; i < n; ++i)
-      desktop_test::run("ffprobe -v quiet -show_entries format=duration '" + files[i] + "'");
-    peer.samples.push_back(n / (msSince(t) / 1000.0));
-    out.push_back(peer);
-  }
-  return out;
 }
 
 // From the end notification of one track to the next track's play command
@@ -328,25 +292,11 @@ void timeToDocked(DockWatch& dock, std::vector<double>& samples,
 }
 }  // namespace
 
-std::vector<Figure> xembedFigures(const Environment& env) {
+std::vector<Figure> xembedFigures(const Environment& env, XEmbedTray& tray) {
   Figure f{"exec -> tray icon embedded (XEmbed, tint2)", "ms", {}, {}};
   std::vector<Figure> out;
-  if (!desktop_test::haveTool("tint2")) return out;
-  host();  // its watcher name goes: Qt must take the XEmbed road
-  QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-  std::string xprop = "DISPLAY=" + env.display + " xprop -root -f ";
-  desktop_test::run(xprop + "_NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
-  desktop_test::run(xprop + "_NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0");
-  desktop_test::run(xprop + "_NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1024, 768'");
-  std::string rc = env.folder + "/tint2rc";
-  std::ofstream(rc) << "panel_items = S\npanel_size = 100% 30\nsystray_icon_size = 24\n";
-  QProcess tray;
-  desktop_test::endWithParent(tray);
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("DISPLAY", QString::fromStdString(env.display));
-  tray.setProcessEnvironment(e);
-  tray.start("tint2", {"-c", QString::fromStdString(rc)});
-  DockWatch dock(env.display);
+  if (!tray.ready()) return out;
+  DockWatch& dock = tray.dock();
   // One round: the player, then each peer, alternately.
   auto round = [&](Figure& into) {
     timeToDocked(dock, into.samples,
@@ -355,18 +305,11 @@ std::vector<Figure> xembedFigures(const Environment& env) {
       timeToDocked(dock, into.peers[peer],
                    [&](Clock::time_point* t) { return launchPeer(env, peer, "xembed", {}, t); });
   };
-  // tint2 takes the tray about 15 s after its start without a window manager.
-  if (dock.waitForTray(60000)) {
-    Figure untimed;
-    round(untimed);  // so that every timed start finds the tray settled
-    for (int i = 0; i < env.runs; ++i) round(f);
-    out.push_back(f);
-    for (Figure& changes : trackChangeMemory(env, ", XEmbed")) out.push_back(std::move(changes));
-  } else {
-    std::cerr << "tint2 took no tray within 60 s: no XEmbed figure\n";
-  }
-  tray.kill();  // by its own process id
-  tray.waitForFinished(3000);
+  Figure untimed;
+  round(untimed);  // so that every timed start finds the tray settled
+  for (int i = 0; i < env.runs; ++i) round(f);
+  out.push_back(f);
+  for (Figure& changes : trackChangeMemory(env, ", XEmbed")) out.push_back(std::move(changes));
   return out;
 }
 

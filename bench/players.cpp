@@ -1,6 +1,11 @@
 #include "bench/players.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDBusConnection>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -57,6 +62,26 @@ fs::path audaciousProfile(const Environment& env) {
   return profile;
 }
 
+// qmmp's single-instance socket is one per user and machine, whatever its
+// profile: a qmmp that finds another (a second bench run's, say) hands its
+// files over and ends. Its start waits until the socket is free.
+void waitForQmmpSocket() {
+  std::string path = "/tmp/qmmp.sock." + std::to_string(::getuid());
+  auto taken = [&] {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    bool connected =
+        fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    return connected;
+  };
+  if (!taken()) return;
+  std::fprintf(stderr, "bench: another qmmp runs on this machine: waiting for it to end\n");
+  for (int i = 0; i < 600 && taken(); ++i) idleFor(200);
+}
+
 // qmmp keeps its settings in ~/.qmmp/qmmprc; a first start writes the plugin
 // cache, to which the status icon, the media player object (MPRIS), the null
 // output and a hidden start are added.
@@ -65,6 +90,7 @@ fs::path qmmpProfile(const Environment& env) {
   fs::path rc = home / ".qmmp" / "qmmprc";
   if (fs::exists(home / "ready")) return home;
   fs::create_directories(home);
+  waitForQmmpSocket();
   desktop_test::run("DISPLAY=" + env.display + " DBUS_SESSION_BUS_ADDRESS='" + env.bus +
                     "' HOME='" + home.string() + "' timeout 5 qmmp >/dev/null 2>&1");
   std::ifstream in(rc);
@@ -82,17 +108,31 @@ fs::path qmmpProfile(const Environment& env) {
   return home;
 }
 
+// In a copy of qmmp's profile: its PulseAudio output instead of the null one.
+void qmmpToPulse(const fs::path& home) {
+  fs::path rc = home / ".qmmp" / "qmmprc";
+  std::ifstream in(rc);
+  std::ostringstream out;
+  std::string line;
+  while (std::getline(in, line))
+    out << (line == "current_plugin=null" ? "current_plugin=pulseaudio" : line) << "\n";
+  in.close();
+  std::ofstream(rc) << out.str();
+}
+
 struct PeerRecipe {
   const char* command;
   ProfileMaker profile;
   const char* profileVariable;  // where the copy of the profile is named
   QStringList arguments;
+  void (*toPulse)(const fs::path& profileCopy);  // none: the environment says it
+  void (*beforeStart)();
 };
 
 const std::map<std::string, PeerRecipe>& recipes() {
   static const std::map<std::string, PeerRecipe> all{
-      {"audacious", {"audacious", &audaciousProfile, "XDG_CONFIG_HOME", {"-G"}}},
-      {"qmmp", {"qmmp", &qmmpProfile, "HOME", {}}},
+      {"audacious", {"audacious", &audaciousProfile, "XDG_CONFIG_HOME", {"-G"}, nullptr, nullptr}},
+      {"qmmp", {"qmmp", &qmmpProfile, "HOME", {}, &qmmpToPulse, &waitForQmmpSocket}},
   };
   return all;
 }
@@ -170,8 +210,10 @@ std::unique_ptr<QProcess> launchPeer(const Environment& env, const std::string& 
   e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(env.bus));
   e.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
   e.insert(recipe.profileVariable, QString::fromStdString((folder / "profile").string()));
-  // While a figure records the real output (PULSE_SERVER set), SDL plays to it.
-  e.insert("SDL_AUDIODRIVER", e.contains("PULSE_SERVER") ? "pulseaudio" : "dummy");
+  // While a figure records the real output (PULSE_SERVER set), the peer plays to it.
+  bool pulse = e.contains("PULSE_SERVER");
+  e.insert("SDL_AUDIODRIVER", pulse ? "pulseaudio" : "dummy");
+  if (pulse && recipe.toPulse) recipe.toPulse(folder / "profile");
   e.insert("QT_QPA_PLATFORM", "xcb");  // the bench itself runs offscreen
   p->setProcessEnvironment(e);
   p->setWorkingDirectory(QString::fromStdString(folder.string()));
@@ -181,6 +223,7 @@ std::unique_ptr<QProcess> launchPeer(const Environment& env, const std::string& 
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
   }
+  if (recipe.beforeStart) recipe.beforeStart();
   if (started) *started = Clock::now();
   p->start(recipe.command, recipe.arguments + files);
   p->waitForStarted(5000);
@@ -224,6 +267,23 @@ std::string makeMp3(const Environment& env, double seconds) {
     desktop_test::run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + std::to_string(seconds) +
                       " sine 440 vol 0.5 && lame --quiet -V 4 '" + wav + "' '" + mp3 + "'");
   return mp3;
+}
+
+std::vector<std::string> programs() {
+  std::vector<std::string> all{"sonvel"};
+  for (const auto& peer : installedPeers()) all.push_back(peer);
+  return all;
+}
+
+std::unique_ptr<QProcess> launchProgram(const Environment& env, const std::string& program,
+                                        const std::string& name, const QStringList& files,
+                                        const std::string& sink, Clock::time_point* started) {
+  if (program == "sonvel") return launch(env, name, files, sink, started);
+  return launchPeer(env, program, name, files, started);
+}
+
+std::vector<double>& samplesOf(Figure& f, const std::string& program) {
+  return program == "sonvel" ? f.samples : f.peers[program];
 }
 
 std::vector<std::string> installedPeers() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/figures.h"
 #include "tests/desktop/sni_host.h"
@@ -27,10 +28,21 @@ desktop_test::SniHost& host();
 std::unique_ptr<QProcess> launch(const Environment& env, const std::string& name,
                                  const QStringList& files, const std::string& sink,
                                  Clock::time_point* started = nullptr);
-// A peer (one of installedPeers()) from a copy of its profile.
+// A peer (one of installedPeers()) from a copy of its profile. While
+// PULSE_SERVER is set the peer plays to that server, else to a real-time null
+// output.
 std::unique_ptr<QProcess> launchPeer(const Environment& env, const std::string& peer,
                                      const std::string& name, const QStringList& files,
                                      Clock::time_point* started = nullptr);
+// "sonvel" and then each installed peer: the order of one round.
+std::vector<std::string> programs();
+// The player (to `sink`) or the peer so named.
+std::unique_ptr<QProcess> launchProgram(const Environment& env, const std::string& program,
+                                        const std::string& name, const QStringList& files,
+                                        const std::string& sink,
+                                        Clock::time_point* started = nullptr);
+// The samples of `program` in `f`: the player's own or a peer's.
+std::vector<double>& samplesOf(Figure& f, const std::string& program);
 void end(QProcess& p);  // SIGTERM, then SIGKILL, by its own process id
 
 bool waitForItem(int known);  // a tray item more than `known` registered

@@ -23,7 +23,9 @@ class XEmbedTray {
     return {};
   }
 
-  XEmbedTray(std::string display, const std::filesystem::path& folder)
+  // `position` is tint2's panel_position.
+  XEmbedTray(std::string display, const std::filesystem::path& folder,
+             const std::string& position = "bottom center horizontal")
       : display_(std::move(display)) {
     // tint2 starts only on a root window that tells desktops and work area.
     std::string xprop = "DISPLAY=" + display_ + " xprop -root -f ";
@@ -31,8 +33,8 @@ class XEmbedTray {
     run(xprop + "_NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0");
     run(xprop + "_NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1024, 768'");
     std::ofstream(folder / "tint2rc") << "panel_items = S\npanel_size = 100% 30\n"
-                                         "panel_position = bottom center horizontal\n"
-                                         "systray_icon_size = 24\n";
+                                         "panel_position = "
+                                      << position << "\nsystray_icon_size = 24\n";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(display_));
     tray_.setProcessEnvironment(env);
