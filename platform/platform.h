@@ -184,6 +184,10 @@ struct PlayerStatus {
   friend bool operator==(const PlayerStatus&, const PlayerStatus&) = default;
 };
 
+// The entries without a body are required: every backend provides them. The
+// entries with a body further down are optional: the body is what a system
+// without the service answers, and a backend overrides one only where it does
+// something. A new entry that only some systems have is one of those.
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -198,15 +202,11 @@ class Platform {
   virtual bool isWindowVisible(Window w) = 0;
   virtual bool enableWindow(Window w, bool enable) = 0;
   virtual bool moveWindow(Window w, int x, int y, int width, int height, bool repaint) = 0;
-  virtual bool updateWindow(Window w) = 0;
   virtual bool setForegroundWindow(Window w) = 0;
   virtual Window activeWindow() = 0;
   virtual Window focusWindow() = 0;
   virtual Window setFocus(Window w) = 0;
   virtual std::uint32_t windowStyle(Window w) = 0;
-  virtual Window nextTabItem(Window dialog, Window control, bool previous) = 0;
-  virtual bool setScrollRange(Window w, int bar, int minimum, int maximum, bool redraw) = 0;
-  virtual void dragAcceptFiles(Window w, bool accept) = 0;
   virtual std::uint32_t registerWindowMessage(const std::string& name) = 0;
   virtual int systemMetric(int index) = 0;
   virtual std::uint32_t systemColor(int index) = 0;  // 0x00BBGGRR
@@ -221,16 +221,12 @@ class Platform {
   virtual void postQuitMessage(int exitCode) = 0;
   virtual int getMessage(Message& out) = 0;  // 0 on the quit message, -1 on failure
   virtual bool peekMessage(Message& out, bool remove) = 0;
-  virtual bool translateMessage(const Message& m) = 0;
   virtual LResult dispatchMessage(const Message& m) = 0;
-  virtual bool isDialogMessage(Window dialog, const Message& m) = 0;
 
   // Keyboard.
   virtual std::int16_t keyState(int virtualKey) = 0;
   virtual bool keyboardState(std::array<std::uint8_t, 256>& state) = 0;
   virtual bool setKeyboardState(const std::array<std::uint8_t, 256>& state) = 0;
-  virtual bool registerHotKey(Window w, int id, std::uint32_t modifiers, std::uint32_t key) = 0;
-  virtual bool unregisterHotKey(Window w, int id) = 0;
 
   // Menus. Item ids and submenu handles travel as one number, as on Windows.
   virtual Menu createMenu() = 0;
@@ -244,7 +240,6 @@ class Platform {
   virtual bool setMenuItemBitmaps(Menu m, std::uint32_t id, std::uint32_t flags, Bitmap unchecked,
                                   Bitmap checked) = 0;
   virtual bool trackPopupMenu(Menu m, std::uint32_t flags, int x, int y, Window owner) = 0;
-  virtual bool setMenu(Window w, Menu m) = 0;
   virtual bool endMenu() = 0;
 
   // The notification icon.
@@ -306,29 +301,74 @@ class Platform {
   virtual FileKind fileKind(const std::string& path);
   virtual std::optional<std::string> environment(const std::string& name) = 0;
   virtual VersionInfo versionInfo() = 0;
-  virtual std::optional<std::string> registryString(const std::string& key,
-                                                    const std::string& value) = 0;  // HKLM
-  virtual bool registryKeyExists(const std::string& key) = 0;                       // HKLM
   virtual PathStyle pathStyle() = 0;
   virtual const char* lineEnding() = 0;  // of text files this build writes
   virtual std::uint64_t tickCount() = 0;
   virtual LocalTime localTime() = 0;
   [[noreturn]] virtual void exitProcess(int code) = 0;
 
-  // What the player shows (state and track), for media controls. Optional.
+  // ---- Optional entries ----------------------------------------------------
+
+  // Painting, tab order, scroll bars, drop targets and menu bars: where windows
+  // are never shown, each call finds nothing to do.
+  virtual bool updateWindow(Window w) { return isWindow(w); }
+  virtual Window nextTabItem(Window dialog, Window control, bool previous) {
+    (void)dialog, (void)control, (void)previous;
+    return Window{};
+  }
+  virtual bool setScrollRange(Window w, int bar, int minimum, int maximum, bool redraw) {
+    (void)bar, (void)minimum, (void)maximum, (void)redraw;
+    return isWindow(w);
+  }
+  virtual void dragAcceptFiles(Window w, bool accept) { (void)w, (void)accept; }
+  virtual bool setMenu(Window w, Menu m) {
+    (void)m;
+    return isWindow(w);
+  }
+
+  // Keyboard input: where none is ever typed, nothing is translated, no dialog
+  // navigation takes a message and no hot key can be had.
+  virtual bool translateMessage(const Message& m) {
+    (void)m;
+    return false;
+  }
+  virtual bool isDialogMessage(Window dialog, const Message& m) {
+    (void)dialog, (void)m;
+    return false;
+  }
+  virtual bool registerHotKey(Window w, int id, std::uint32_t modifiers, std::uint32_t key) {
+    (void)w, (void)id, (void)modifiers, (void)key;
+    return false;
+  }
+  virtual bool unregisterHotKey(Window w, int id) {
+    (void)w, (void)id;
+    return false;
+  }
+
+  // The system's registry (HKEY_LOCAL_MACHINE): a system without one has no value and no key.
+  virtual std::optional<std::string> registryString(const std::string& key,
+                                                    const std::string& value) {
+    (void)key, (void)value;
+    return std::nullopt;
+  }
+  virtual bool registryKeyExists(const std::string& key) {
+    (void)key;
+    return false;
+  }
+
+  // What the player shows (state and track), for media controls.
   virtual void playerStatus(const PlayerStatus& status) { (void)status; }
 
   // Files dropped on a window that accepts them (WM_DROPFILES, its wParam the
-  // drop): their full paths, and the end of the drop, which frees it. Optional;
-  // without drag and drop nothing is ever dropped.
+  // drop): their full paths, and the end of the drop, which frees it. Without
+  // drag and drop nothing is ever dropped.
   virtual std::vector<std::string> droppedFiles(std::uintptr_t drop) {
     (void)drop;
     return {};
   }
   virtual void finishDrop(std::uintptr_t drop) { (void)drop; }
 
-  // The help program (WinHelp): `command` with `data` for `file`. Optional;
-  // without one, false.
+  // The help program (WinHelp): `command` with `data` for `file`; without one, false.
   virtual bool winHelp(Window w, const std::string& file, std::uint32_t command,
                        std::uintptr_t data) {
     (void)w, (void)file, (void)command, (void)data;
@@ -336,11 +376,11 @@ class Platform {
   }
 
   // Brings the file dialog or about box that the program shows now to the
-  // front; false when it shows none. Optional.
+  // front; false when it shows none.
   virtual bool bringDialogToFront() { return false; }
 
   // A line for the terminal the program was started from, where the build has
-  // one (standard error on the desktop). Optional.
+  // one (standard error on the desktop).
   virtual void consoleLine(const std::string& text) { (void)text; }
 
   // A line for standard output, where the build has one; false where it has

@@ -240,8 +240,6 @@ bool DesktopPlatform::moveWindow(Window w, int x, int y, int width, int height, 
   return true;
 }
 
-bool DesktopPlatform::updateWindow(Window w) { return isWindow(w); }
-
 bool DesktopPlatform::setForegroundWindow(Window w) {
   if (!isWindow(w)) return false;
   impl_->active = w;
@@ -261,10 +259,6 @@ std::uint32_t DesktopPlatform::windowStyle(Window w) {
   auto r = impl_->windows.find(w);
   return r ? r->style : 0;
 }
-
-Window DesktopPlatform::nextTabItem(Window, Window, bool) { return Window{}; }
-bool DesktopPlatform::setScrollRange(Window w, int, int, int, bool) { return isWindow(w); }
-void DesktopPlatform::dragAcceptFiles(Window, bool) {}
 
 std::uint32_t DesktopPlatform::registerWindowMessage(const std::string& name) {
   if (name.empty()) return 0;
@@ -321,8 +315,6 @@ bool DesktopPlatform::peekMessage(platform::Message& out, bool remove) {
   return impl_->queue.peek(out, remove);
 }
 
-bool DesktopPlatform::translateMessage(const platform::Message&) { return false; }
-
 LResult DesktopPlatform::dispatchMessage(const platform::Message& m) {
   if (!m.window) {
     if (m.message == kCopyDataMessage) deliverCopyData();
@@ -355,8 +347,6 @@ void DesktopPlatform::deliverCopyData() {
   }
 }
 
-bool DesktopPlatform::isDialogMessage(Window, const platform::Message&) { return false; }
-
 // ---- Keyboard -----------------------------------------------------------------
 
 std::int16_t DesktopPlatform::keyState(int virtualKey) {
@@ -373,9 +363,6 @@ bool DesktopPlatform::setKeyboardState(const std::array<std::uint8_t, 256>& stat
   impl_->keys = state;
   return true;
 }
-
-bool DesktopPlatform::registerHotKey(Window, int, std::uint32_t, std::uint32_t) { return false; }
-bool DesktopPlatform::unregisterHotKey(Window, int) { return false; }
 
 // ---- Menus --------------------------------------------------------------------
 
@@ -415,7 +402,6 @@ bool DesktopPlatform::trackPopupMenu(platform::Menu m, std::uint32_t, int x, int
   return true;
 }
 
-bool DesktopPlatform::setMenu(Window w, platform::Menu) { return isWindow(w); }
 bool DesktopPlatform::endMenu() { return impl_->menus.endMenu(); }
 
 // ---- The notification icon ----------------------------------------------------
@@ -629,11 +615,6 @@ std::optional<std::string> DesktopPlatform::environment(const std::string& name)
 
 platform::VersionInfo DesktopPlatform::versionInfo() { return desktopVersion(); }
 
-std::optional<std::string> DesktopPlatform::registryString(const std::string&, const std::string&) {
-  return std::nullopt;
-}
-
-bool DesktopPlatform::registryKeyExists(const std::string&) { return false; }
 platform::PathStyle DesktopPlatform::pathStyle() { return platform::PathStyle::Posix; }
 const char* DesktopPlatform::lineEnding() { return "\n"; }
 

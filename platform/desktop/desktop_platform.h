@@ -33,16 +33,11 @@ class DesktopPlatform : public platform::Platform {
   bool isWindowVisible(platform::Window w) override;
   bool enableWindow(platform::Window w, bool enable) override;
   bool moveWindow(platform::Window w, int x, int y, int width, int height, bool repaint) override;
-  bool updateWindow(platform::Window w) override;
   bool setForegroundWindow(platform::Window w) override;
   platform::Window activeWindow() override;
   platform::Window focusWindow() override;
   platform::Window setFocus(platform::Window w) override;
   std::uint32_t windowStyle(platform::Window w) override;
-  platform::Window nextTabItem(platform::Window dialog, platform::Window control,
-                               bool previous) override;
-  bool setScrollRange(platform::Window w, int bar, int minimum, int maximum, bool redraw) override;
-  void dragAcceptFiles(platform::Window w, bool accept) override;
   std::uint32_t registerWindowMessage(const std::string& name) override;
   int systemMetric(int index) override;
   std::uint32_t systemColor(int index) override;
@@ -59,16 +54,11 @@ class DesktopPlatform : public platform::Platform {
   void postQuitMessage(int exitCode) override;
   int getMessage(platform::Message& out) override;
   bool peekMessage(platform::Message& out, bool remove) override;
-  bool translateMessage(const platform::Message& m) override;
   platform::LResult dispatchMessage(const platform::Message& m) override;
-  bool isDialogMessage(platform::Window dialog, const platform::Message& m) override;
 
   std::int16_t keyState(int virtualKey) override;
   bool keyboardState(std::array<std::uint8_t, 256>& state) override;
   bool setKeyboardState(const std::array<std::uint8_t, 256>& state) override;
-  bool registerHotKey(platform::Window w, int id, std::uint32_t modifiers,
-                      std::uint32_t key) override;
-  bool unregisterHotKey(platform::Window w, int id) override;
 
   platform::Menu createMenu() override;
   platform::Menu createPopupMenu() override;
@@ -82,7 +72,6 @@ class DesktopPlatform : public platform::Platform {
                           platform::Bitmap unchecked, platform::Bitmap checked) override;
   bool trackPopupMenu(platform::Menu m, std::uint32_t flags, int x, int y,
                       platform::Window owner) override;
-  bool setMenu(platform::Window w, platform::Menu m) override;
   bool endMenu() override;
 
   bool shellNotifyIcon(platform::TrayAction action, const platform::TrayIconData& data) override;
@@ -128,9 +117,6 @@ class DesktopPlatform : public platform::Platform {
   std::optional<std::string> shortPathName(const std::string& path) override;
   std::optional<std::string> environment(const std::string& name) override;
   platform::VersionInfo versionInfo() override;
-  std::optional<std::string> registryString(const std::string& key,
-                                            const std::string& value) override;
-  bool registryKeyExists(const std::string& key) override;
   platform::PathStyle pathStyle() override;
   const char* lineEnding() override;
   std::uint64_t tickCount() override;

@@ -407,14 +407,12 @@ class SimPlatform : public platform::Platform {
   bool isWindowVisible(Window w) override;
   bool enableWindow(Window w, bool enable) override;
   bool moveWindow(Window w, int x, int y, int width, int height, bool repaint) override;
-  bool updateWindow(Window w) override;
   bool setForegroundWindow(Window w) override;
   Window activeWindow() override;
   Window focusWindow() override;
   Window setFocus(Window w) override;
   std::uint32_t windowStyle(Window w) override;
   Window nextTabItem(Window dialog, Window control, bool previous) override;
-  bool setScrollRange(Window w, int bar, int minimum, int maximum, bool redraw) override;
   void dragAcceptFiles(Window w, bool accept) override;
   std::uint32_t registerWindowMessage(const std::string& name) override;
   int systemMetric(int index) override;
@@ -429,15 +427,11 @@ class SimPlatform : public platform::Platform {
   void postQuitMessage(int exitCode) override;
   int getMessage(platform::Message& out) override;
   bool peekMessage(platform::Message& out, bool remove) override;
-  bool translateMessage(const platform::Message& m) override;
   platform::LResult dispatchMessage(const platform::Message& m) override;
-  bool isDialogMessage(Window dialog, const platform::Message& m) override;
 
   std::int16_t keyState(int virtualKey) override;
   bool keyboardState(std::array<std::uint8_t, 256>& state) override;
   bool setKeyboardState(const std::array<std::uint8_t, 256>& state) override;
-  bool registerHotKey(Window w, int id, std::uint32_t modifiers, std::uint32_t key) override;
-  bool unregisterHotKey(Window w, int id) override;
 
   Menu createMenu() override;
   Menu createPopupMenu() override;

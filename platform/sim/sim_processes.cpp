@@ -141,7 +141,6 @@ void releaseProcessResources(SimPlatform::State& s, ProcessId id) {
   }
   if (Context* c = s.find(id)) {
     c->classes.clear();
-    c->hotKeys.clear();
     c->queue.clear();
     c->active = c->focus = Window{};
   }

@@ -107,7 +107,6 @@ struct Context {
   Window active, focus;
   std::array<std::uint8_t, 256> keyboard{};
   std::map<std::string, ClassRec> classes;  // by lower-case name
-  std::set<std::pair<std::uintptr_t, int>> hotKeys;
   // Hand-off.
   std::thread thread;
   ProcessEntry entry;

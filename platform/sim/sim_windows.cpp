@@ -198,7 +198,6 @@ bool SimPlatform::destroyWindow(Window w) {
     if (owner) {
       if (owner->active == g) owner->active = Window{};
       if (owner->focus == g) owner->focus = Window{};
-      std::erase_if(owner->hotKeys, [&](const auto& k) { return k.first == g.value; });
     }
     if (s.foreground == g) s.foreground = Window{};
     std::lock_guard lock(s.tables);
@@ -257,8 +256,6 @@ bool SimPlatform::moveWindow(Window w, int x, int y, int width, int height, bool
   if (moved) sendMessage(w, platform::WM_MOVE, 0, packPoint(x, y));
   return true;
 }
-
-bool SimPlatform::updateWindow(Window w) { return isWindow(w); }
 
 bool SimPlatform::setForegroundWindow(Window w) {
   State& s = *state_;
@@ -345,11 +342,6 @@ Window SimPlatform::nextTabItem(Window dialog, Window control, bool previous) {
   return (at + 1) == stops.end() ? stops.front() : *(at + 1);
 }
 
-bool SimPlatform::setScrollRange(Window w, int bar, int minimum, int maximum, bool redraw) {
-  (void)bar, (void)minimum, (void)maximum, (void)redraw;
-  return isWindow(w);
-}
-
 void SimPlatform::dragAcceptFiles(Window w, bool accept) {
   if (WindowRec* rec = state_->window(w)) rec->acceptsFiles = accept;
 }
@@ -412,19 +404,9 @@ bool SimPlatform::peekMessage(platform::Message& out, bool remove) {
   return state_->current->queue.take(out, remove);
 }
 
-bool SimPlatform::translateMessage(const platform::Message& m) {
-  (void)m;
-  return false;  // no keyboard input is ever simulated
-}
-
 platform::LResult SimPlatform::dispatchMessage(const platform::Message& m) {
   if (!m.window) return 0;
   return callWindowProc(*this, *state_, m.window, m.message, m.wParam, m.lParam);
-}
-
-bool SimPlatform::isDialogMessage(Window dialog, const platform::Message& m) {
-  (void)dialog, (void)m;
-  return false;  // there are no dialog windows
 }
 
 // ---- Keyboard ---------------------------------------------------------------
@@ -443,16 +425,6 @@ bool SimPlatform::keyboardState(std::array<std::uint8_t, 256>& state) {
 bool SimPlatform::setKeyboardState(const std::array<std::uint8_t, 256>& state) {
   state_->current->keyboard = state;
   return true;
-}
-
-bool SimPlatform::registerHotKey(Window w, int id, std::uint32_t modifiers, std::uint32_t key) {
-  (void)modifiers, (void)key;
-  if (w && !isWindow(w)) return false;
-  return state_->current->hotKeys.emplace(w.value, id).second;
-}
-
-bool SimPlatform::unregisterHotKey(Window w, int id) {
-  return state_->current->hotKeys.erase({w.value, id}) > 0;
 }
 
 // ---- Inspection -------------------------------------------------------------

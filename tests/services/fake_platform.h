@@ -98,15 +98,11 @@ class FakePlatform : public platform::Platform {
     moves.push_back({w, x, y, width, height, repaint});
     return true;
   }
-  bool updateWindow(platform::Window) override { return true; }
   bool setForegroundWindow(platform::Window) override { return true; }
   platform::Window activeWindow() override { return active; }
   platform::Window focusWindow() override { return {}; }
   platform::Window setFocus(platform::Window) override { return {}; }
   std::uint32_t windowStyle(platform::Window) override { return 0; }
-  platform::Window nextTabItem(platform::Window, platform::Window, bool) override { return {}; }
-  bool setScrollRange(platform::Window, int, int, int, bool) override { return true; }
-  void dragAcceptFiles(platform::Window, bool) override {}
   std::uint32_t registerWindowMessage(const std::string&) override { return 0xC000; }
   int systemMetric(int) override { return 0; }
   std::uint32_t systemColor(int) override { return 0; }
@@ -126,15 +122,11 @@ class FakePlatform : public platform::Platform {
   void postQuitMessage(int) override {}
   int getMessage(platform::Message&) override { return 0; }
   bool peekMessage(platform::Message&, bool) override { return false; }
-  bool translateMessage(const platform::Message&) override { return false; }
   platform::LResult dispatchMessage(const platform::Message&) override { return 0; }
-  bool isDialogMessage(platform::Window, const platform::Message&) override { return false; }
 
   std::int16_t keyState(int) override { return 0; }
   bool keyboardState(std::array<std::uint8_t, 256>&) override { return true; }
   bool setKeyboardState(const std::array<std::uint8_t, 256>&) override { return true; }
-  bool registerHotKey(platform::Window, int, std::uint32_t, std::uint32_t) override { return true; }
-  bool unregisterHotKey(platform::Window, int) override { return true; }
 
   platform::Menu createMenu() override { return platform::Menu(1); }
   platform::Menu createPopupMenu() override { return platform::Menu(1); }
@@ -153,7 +145,6 @@ class FakePlatform : public platform::Platform {
   bool trackPopupMenu(platform::Menu, std::uint32_t, int, int, platform::Window) override {
     return false;
   }
-  bool setMenu(platform::Window, platform::Menu) override { return true; }
   bool endMenu() override { return true; }
 
   bool shellNotifyIcon(platform::TrayAction, const platform::TrayIconData&) override {
