@@ -119,12 +119,11 @@ Device* ownDevice(State& s, DeviceId id) {
 }
 
 std::uint32_t openInWindow(SimPlatform& os, State& s, Window w, const std::string& file) {
-  WindowRec* rec = s.window(w);
-  if (!rec) return platform::MCIERR_INVALID_DEVICE_ID;
-  closeMediaOf(os, s, *rec);
+  if (!os.windowRecord(w)) return platform::MCIERR_INVALID_DEVICE_ID;
+  closeMediaOf(os, s, w);
   const Opened opened = openMedia(s, file);
   if (opened.error) return opened.error;  // no box of its own: the length reads 0
-  rec->media = addDevice(s, file, opened.content, true);
+  s.windowMedia[w.value] = addDevice(s, file, opened.content, true);
   return 0;
 }
 
@@ -141,16 +140,18 @@ void closeDevice(SimPlatform& os, State& s, DeviceId id, bool withNotify) {
   s.devices.erase(it);
 }
 
-void closeMediaOf(SimPlatform& os, State& s, WindowRec& w) {
-  if (w.media) closeDevice(os, s, w.media, false);
-  w.media = 0;
+void closeMediaOf(SimPlatform& os, State& s, Window w) {
+  auto it = s.windowMedia.find(w.value);
+  if (it == s.windowMedia.end()) return;
+  const DeviceId media = it->second;
+  s.windowMedia.erase(it);
+  closeDevice(os, s, media, false);
 }
 
-platform::LResult mediaWindowProc(SimPlatform& os, State& s, Window w, std::uint32_t message,
-                                  WParam wp, LParam lp) {
-  WindowRec* rec = s.window(w);
-  if (!rec) return 0;
-  auto it = s.devices.find(rec->media);
+platform::LResult mediaWindowAnswer(SimPlatform& os, State& s, Window w, std::uint32_t message,
+                                    WParam wp, LParam lp) {
+  auto opened = s.windowMedia.find(w.value);
+  auto it = opened == s.windowMedia.end() ? s.devices.end() : s.devices.find(opened->second);
   Device* media = it == s.devices.end() ? nullptr : &it->second;
   switch (message) {
     case platform::MCIWNDM_GETLENGTH:
@@ -171,7 +172,7 @@ platform::LResult mediaWindowProc(SimPlatform& os, State& s, Window w, std::uint
       return openInWindow(os, s, w, reinterpret_cast<const char*>(lp));
     }
     case platform::MCI_CLOSE:
-      closeMediaOf(os, s, *rec);
+      closeMediaOf(os, s, w);
       return 0;
     case platform::MCI_SEEK:
       if (!media) return platform::MCIERR_INVALID_DEVICE_ID;
@@ -231,16 +232,17 @@ Window SimPlatform::mciWndCreate(Window parent, std::uintptr_t instance, std::ui
     s.failNextMediaWindow = false;
     return Window{};
   }
-  platform::WindowCreation creation;
-  creation.className = "MCIWndClass";
-  creation.style = style;
-  creation.parent = parent;
-  const Window w = createWindow(creation);
+  const Window w = createMediaWindow(parent, style);
   if (w && file) {
     openInWindow(*this, s, w, *file);
     s.tick += s.mediaWindowTime;
   }
   return w;
+}
+
+platform::LResult SimPlatform::mediaWindowProc(Window w, std::uint32_t message, WParam wp,
+                                               LParam lp) {
+  return mediaWindowAnswer(*this, *state_, w, message, wp, lp);
 }
 
 void SimPlatform::failNextMediaWindow() { state_->failNextMediaWindow = true; }

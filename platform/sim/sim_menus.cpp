@@ -145,9 +145,7 @@ Menu SimPlatform::createPopupMenu() {
 bool SimPlatform::destroyMenu(Menu m) {
   State& s = *state_;
   if (!s.menu(m)) return false;
-  for (auto& [value, w] : s.windows) {
-    if (w.menuBar == m) w.menuBar = Menu{};
-  }
+  std::erase_if(s.menuBars, [&](const auto& bar) { return bar.second == m; });
   destroyTree(s, m.value, 0);
   return true;
 }
@@ -220,9 +218,12 @@ bool SimPlatform::setMenuItemBitmaps(Menu m, std::uint32_t id, std::uint32_t fla
 
 bool SimPlatform::setMenu(Window w, Menu m) {
   State& s = *state_;
-  WindowRec* rec = s.window(w);
-  if (!rec || (m && !s.menu(m))) return false;
-  rec->menuBar = m;
+  if (!windowRecord(w) || (m && !s.menu(m))) return false;
+  if (m) {
+    s.menuBars[w.value] = m;
+  } else {
+    s.menuBars.erase(w.value);
+  }
   return true;
 }
 
@@ -233,7 +234,7 @@ bool SimPlatform::endMenu() {
 
 bool SimPlatform::trackPopupMenu(Menu m, std::uint32_t flags, int x, int y, Window owner) {
   State& s = *state_;
-  if (!s.menu(m) || !s.window(owner)) return false;
+  if (!s.menu(m) || !windowRecord(owner)) return false;
   ++s.trackingDepth;
   s.endMenuRequested = false;
   MenuTracking record{m, owner, x, y, flags, treeOf(*this, s, *s.menu(m)), 0, false};

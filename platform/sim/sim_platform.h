@@ -1,10 +1,11 @@
 // The simulated platform: a deterministic, in-process stand-in for the system.
 //
 // Everything the program can observe is simulated and scripted: windows and
-// their queues, menus, the notification area, media devices that "play" in
-// virtual time, dialogs and boxes whose answers the test supplies, a clock that
-// moves only when the test says so. Tests and the scenario driver read the
-// resulting state through the inspection calls below.
+// their queues (the window system that platform/portable emulates for the
+// desktop backend too, seen here through message logs), menus, the notification
+// area, media devices that "play" in virtual time, dialogs and boxes whose
+// answers the test supplies, a clock that moves only when the test says so. Tests and the scenario
+// driver read the resulting state through the inspection calls below.
 //
 // Processes. The thread that constructs the SimPlatform is the host: it has a
 // process of its own (id 0) so that unit tests can call the platform and run
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/portable/emulated_platform.h"
 #include "runtime/process.h"
 
 namespace sim {
@@ -254,7 +256,7 @@ struct ObjectCounts {
   int brushes = 0;
 };
 
-class SimPlatform : public platform::Platform {
+class SimPlatform : public portable::EmulatedPlatform {
  public:
   SimPlatform();
   ~SimPlatform() override;  // drops every running process and restores the real cwd
@@ -297,7 +299,7 @@ class SimPlatform : public platform::Platform {
   // ---- Windows and messages ------------------------------------------------
   std::optional<WindowView> window(Window w) const;
   std::vector<WindowView> windows(std::optional<ProcessId> process = {}) const;
-  Window findWindow(const std::string& className, std::optional<ProcessId> process = {}) const;
+  // findWindow(className, process) and foregroundWindow() come with the window system.
   // What each window procedure was given, in order (kept after the window is
   // gone): the newest 4096 messages of a window; of 256 windows in all, the
   // windows gone longest ago making room first.
@@ -305,7 +307,6 @@ class SimPlatform : public platform::Platform {
   void clearMessageLog(Window w);
   void clearMessageLogs();
   std::size_t queuedMessages(ProcessId process) const;
-  Window foregroundWindow() const;
   // The user turns to another program: the foreground window is deactivated.
   void activateElsewhere();
   void setCursorPos(platform::Point p);
@@ -397,41 +398,13 @@ class SimPlatform : public platform::Platform {
   // Processes that hold the named lock now.
   std::vector<ProcessId> lockHolders(const std::string& name) const;
 
-  // ---- platform::Platform ----------------------------------------------------
-  bool registerClass(const platform::WindowClass& cls) override;
-  bool unregisterClass(const std::string& name) override;
-  Window createWindow(const platform::WindowCreation& creation) override;
-  bool destroyWindow(Window w) override;
-  bool isWindow(Window w) override;
-  bool showWindow(Window w, int command) override;
-  bool isWindowVisible(Window w) override;
-  bool enableWindow(Window w, bool enable) override;
-  bool moveWindow(Window w, int x, int y, int width, int height, bool repaint) override;
-  bool setForegroundWindow(Window w) override;
-  Window activeWindow() override;
-  Window focusWindow() override;
-  Window setFocus(Window w) override;
-  std::uint32_t windowStyle(Window w) override;
-  Window nextTabItem(Window dialog, Window control, bool previous) override;
+  // ---- platform::Platform, beyond the emulated window system -------------------
   void dragAcceptFiles(Window w, bool accept) override;
-  std::uint32_t registerWindowMessage(const std::string& name) override;
+  bool setMenu(Window w, Menu m) override;
   int systemMetric(int index) override;
-  std::uint32_t systemColor(int index) override;
   platform::Brush createSolidBrush(std::uint32_t colour) override;
   bool deleteObject(std::uintptr_t object) override;
   platform::Point cursorPos() override;
-
-  platform::LResult defWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp) override;
-  platform::LResult sendMessage(Window w, std::uint32_t message, WParam wp, LParam lp) override;
-  bool postMessage(Window w, std::uint32_t message, WParam wp, LParam lp) override;
-  void postQuitMessage(int exitCode) override;
-  int getMessage(platform::Message& out) override;
-  bool peekMessage(platform::Message& out, bool remove) override;
-  platform::LResult dispatchMessage(const platform::Message& m) override;
-
-  std::int16_t keyState(int virtualKey) override;
-  bool keyboardState(std::array<std::uint8_t, 256>& state) override;
-  bool setKeyboardState(const std::array<std::uint8_t, 256>& state) override;
 
   Menu createMenu() override;
   Menu createPopupMenu() override;
@@ -444,12 +417,10 @@ class SimPlatform : public platform::Platform {
   bool setMenuItemBitmaps(Menu m, std::uint32_t id, std::uint32_t flags, Bitmap unchecked,
                           Bitmap checked) override;
   bool trackPopupMenu(Menu m, std::uint32_t flags, int x, int y, Window owner) override;
-  bool setMenu(Window w, Menu m) override;
   bool endMenu() override;
 
   bool shellNotifyIcon(platform::TrayAction action, const platform::TrayIconData& data) override;
 
-  std::uintptr_t moduleHandle() override;
   std::uintptr_t loadImage(std::uintptr_t module, const std::string& name, platform::ImageType type,
                            int width, int height, std::uint32_t flags) override;
   bool destroyIcon(Icon icon) override;
@@ -468,18 +439,6 @@ class SimPlatform : public platform::Platform {
                              const std::optional<std::string>& file,
                              const std::optional<std::string>& parameters,
                              const std::optional<std::string>& folder, int show) override;
-
-  std::string profileString(const std::optional<std::string>& section,
-                            const std::optional<std::string>& key, const std::string& fallback,
-                            const std::string& file) override;
-  bool writeProfileString(const std::optional<std::string>& section,
-                          const std::optional<std::string>& key,
-                          const std::optional<std::string>& value,
-                          const std::string& file) override;
-  std::string profileSectionNames(const std::string& file) override;
-  std::string profileSection(const std::string& section, const std::string& file) override;
-  void holdProfileWrites(const std::string& file) override;
-  platform::ProfileSave saveHeldProfile() override;
 
   platform::LockResult createNamedLock(const std::string& name) override;
   std::string exeFileName() override;
@@ -516,6 +475,17 @@ class SimPlatform : public platform::Platform {
                                                      const std::string& payload) override;
 
   struct State;  // the whole simulated world; defined in sim_state.h
+
+ protected:
+  portable::WindowThread& currentThread() override;
+  portable::WindowThread* thread(int id) override;
+  void runOnThread(portable::WindowThread& owner, const std::function<void()>& call) override;
+  void beforeLook(portable::WindowThread& t, bool peeking) override;
+  void waitForMessage(portable::WindowThread& t) override;
+  void heard(Window w, std::uint32_t message, WParam wp, LParam lp) override;
+  platform::LResult mediaWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp) override;
+  void windowGone(const portable::WindowRecord& w) override;
+  std::string profilePath(const std::string& file) override;
 
  private:
   std::unique_ptr<State> state_;

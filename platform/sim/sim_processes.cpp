@@ -124,12 +124,12 @@ void runInContext(SimPlatform& os, SimPlatform::State& s, Context& target,
   (void)os;
 }
 
-void releaseProcessResources(SimPlatform::State& s, ProcessId id) {
-  {
-    std::lock_guard lock(s.tables);
-    std::erase_if(s.windows, [&](const auto& w) { return w.second.process == id; });
-  }
-  if (s.foreground && !s.window(s.foreground)) s.foreground = Window{};
+void releaseProcessResources(SimPlatform& os, SimPlatform::State& s, ProcessId id) {
+  if (Context* c = s.find(id)) os.forgetThread(*c);
+  const auto gone = [&](const auto& entry) { return !os.windowRecord(Window{entry.first}); };
+  std::erase_if(s.windowMedia, gone);
+  std::erase_if(s.menuBars, gone);
+  std::erase_if(s.acceptingFiles, [&](std::uintptr_t w) { return !os.windowRecord(Window{w}); });
   std::erase_if(s.menus, [&](const auto& m) { return m.second.process == id; });
   std::erase_if(s.images, [&](const auto& i) { return i.second.process == id; });
   std::erase_if(s.sharedImages, [&](const auto& i) { return !s.images.contains(i.second); });
@@ -138,11 +138,6 @@ void releaseProcessResources(SimPlatform::State& s, ProcessId id) {
   for (auto it = s.locks.begin(); it != s.locks.end();) {
     it->second.erase(id);
     it = it->second.empty() ? s.locks.erase(it) : std::next(it);
-  }
-  if (Context* c = s.find(id)) {
-    c->classes.clear();
-    c->queue.clear();
-    c->active = c->focus = Window{};
   }
 }
 
@@ -208,7 +203,7 @@ ProcessId SimPlatform::start(const ProcessSpec& spec, ProcessEntry entry) {
     } catch (...) {
       c.status = {ExitStatus::Kind::Crashed, 0, "unknown exception"};
     }
-    releaseProcessResources(s, c.id);
+    releaseProcessResources(*this, s, c.id);
     if (s.onEnd) s.onEnd(c.id, c.status);
     runtime::switchProcess(nullptr);
     giveTurn(s, c.returnTo);
@@ -289,21 +284,19 @@ std::size_t SimPlatform::queuedMessages(ProcessId process) const {
   return c ? c->queue.size() : 0;
 }
 
-int SimPlatform::getMessage(platform::Message& out) {
+// A process waits for the host to hand it work; the host itself has only its
+// idle hook, and is stalled when that brings nothing.
+void SimPlatform::waitForMessage(portable::WindowThread& t) {
   State& s = *state_;
-  Context& c = *s.current;
-  for (;;) {
-    runNotedSignal(*this, s, c);
-    if (c.queue.take(out, true)) return out.message == platform::WM_QUIT ? 0 : 1;
-    if (!onOwnThread(c)) {
-      if (s.hostIdle) {
-        s.hostIdle();
-        if (c.queue.hasWork() || c.signals.waiting()) continue;
-      }
-      throw Stalled{};
+  Context& c = static_cast<Context&>(t);
+  if (!onOwnThread(c)) {
+    if (s.hostIdle) {
+      s.hostIdle();
+      if (c.queue.hasWork() || c.signals.waiting()) return;
     }
-    waitForWork(*this, s, c);
+    throw Stalled{};
   }
+  waitForWork(*this, s, c);
 }
 
 void waitInModalLoop(SimPlatform& os, SimPlatform::State& s, const std::function<bool()>& done) {
@@ -321,7 +314,7 @@ void SimPlatform::exitProcess(int code) {
   State& s = *state_;
   Context& c = *s.current;
   if (c.id == kHost) {
-    releaseProcessResources(s, kHost);
+    releaseProcessResources(*this, s, kHost);
     c.status = {ExitStatus::Kind::Exited, code, {}};
   }
   throw ProcessExit{code};

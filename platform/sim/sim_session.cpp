@@ -10,15 +10,9 @@
 namespace sim {
 
 void runNotedSignal(SimPlatform& os, SimPlatform::State& s, Context& c) {
+  (void)s;
   if (c.signals.take() == 0) return;
-  std::vector<Window> topLevel;
-  {
-    std::lock_guard lock(s.tables);
-    for (const auto& [value, w] : s.windows) {  // in the order they were made
-      if (w.process == c.id && portable::getsEndOfSession(w.style)) topLevel.push_back(w.handle);
-    }
-  }
-  portable::sendEndOfSession(os, topLevel);
+  portable::sendEndOfSession(os, os.endOfSessionWindows(c.id));
   os.exitProcess(0);
 }
 

@@ -19,42 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/portable/message_queue.h"
-#include "platform/portable/profile.h"
+#include "platform/portable/emulated_platform.h"
 #include "platform/portable/session_end.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/recent_records.h"
 #include "platform/sim/sim_platform.h"
 
 namespace sim {
-
-enum class BuiltinClass { None, Static, Tooltip, MediaWindow };
-
-struct WindowRec {
-  Window handle;
-  ProcessId process = kHost;
-  std::string className;
-  BuiltinClass builtin = BuiltinClass::None;
-  platform::WindowProc proc = nullptr;
-  std::string title;
-  std::uint32_t style = 0;
-  std::uint32_t exStyle = 0;
-  Window parent;
-  bool visible = false;
-  bool enabled = true;
-  bool destroying = false;
-  int x = 0, y = 0, width = 0, height = 0;
-  Menu menuBar;
-  bool acceptsFiles = false;
-  // Built-in window data.
-  std::uintptr_t image = 0;  // static: the image set with STM_SETIMAGE
-  LParam maxTipWidth = -1;   // tooltip
-  DeviceId media = 0;        // media window: its open media, 0 = none
-};
-
-struct ClassRec {
-  platform::WindowClass cls;
-};
 
 struct MenuItem {
   std::uint32_t flags = 0;
@@ -96,17 +67,14 @@ struct TrayRec {
   TrayIconView view;
 };
 
-struct Context {
-  ProcessId id = kHost;
+// A simulated process: one thread of windows (its queue, classes, focus and
+// profile files) with the surroundings of its own.
+struct Context : portable::WindowThread {
   ProcessSpec spec;
   ExitStatus status;
   runtime::ProcessState* state = nullptr;  // the host's is whatever was current
   std::unique_ptr<runtime::ProcessState> ownState;
-  portable::MessageQueue queue;
   std::string cwd;
-  Window active, focus;
-  std::array<std::uint8_t, 256> keyboard{};
-  std::map<std::string, ClassRec> classes;  // by lower-case name
   // Hand-off.
   std::thread thread;
   ProcessEntry entry;
@@ -117,7 +85,6 @@ struct Context {
   portable::SignalNote signals;
   std::function<void()> task;  // a send from another process, run while idle
   bool modalWake = false;      // a held dialog or box of it was answered
-  portable::ProfileFiles profiles{"\n"};
   std::string takenLock;       // the named lock it found held by another process
 };
 
@@ -140,8 +107,8 @@ struct SimPlatform::State {
   std::function<void(ProcessId, const ExitStatus&)> onEnd;
   std::function<void()> hostIdle;
 
-  // Guards the window and process tables against posts from threads the sim
-  // does not run; everything else only ever runs on the thread holding the turn.
+  // Guards the process table against posts from threads the sim does not run;
+  // everything else only ever runs on the thread holding the turn.
   mutable std::mutex tables;
 
   // Hand-off: the id of the context allowed to run.
@@ -154,14 +121,14 @@ struct SimPlatform::State {
   platform::LocalTime baseTime{2026, 1, 15, 10, 0, 0, 0};
   std::uint64_t baseTick = 0;
 
-  // Windows, menus, images, tray.
-  std::uintptr_t nextWindow = 0x10010;
-  std::map<std::uintptr_t, WindowRec> windows;
+  // What windows have beyond the system's table: media windows' media, menu
+  // bars, windows that accept dropped files.
+  std::map<std::uintptr_t, DeviceId> windowMedia;
+  std::map<std::uintptr_t, Menu> menuBars;
+  std::set<std::uintptr_t> acceptingFiles;
   // What each window's procedure was given: the newest messages of each live
   // window and of the windows gone last (handles grow, so the oldest comes first).
   std::map<std::uintptr_t, RecentRecords<LoggedMessage, 4096>> logs;
-  Window foreground;
-  std::map<std::string, std::uint32_t> registeredMessages;  // lower-case name
   std::uintptr_t nextMenu = 0x20010;
   std::map<std::uintptr_t, MenuRec> menus;
   std::vector<MenuChoice> menuChoices;
@@ -213,10 +180,6 @@ struct SimPlatform::State {
     auto it = processes.find(id);
     return it == processes.end() ? nullptr : it->second.get();
   }
-  WindowRec* window(Window w) {
-    auto it = windows.find(w.value);
-    return it == windows.end() ? nullptr : &it->second;
-  }
   MenuRec* menu(Menu m) {  // a live menu
     auto it = menus.find(m.value);
     return it == menus.end() || it->second.destroyed ? nullptr : &it->second;
@@ -252,14 +215,12 @@ void runInContext(SimPlatform& os, SimPlatform::State& s, Context& target,
 void runNotedSignal(SimPlatform& os, SimPlatform::State& s, Context& c);
 
 // What a process leaves behind when it ends goes with it (sim_processes.cpp).
-void releaseProcessResources(SimPlatform::State& s, ProcessId id);
+void releaseProcessResources(SimPlatform& os, SimPlatform::State& s, ProcessId id);
 
-// Window procedures of the built-in classes (sim_windows.cpp, sim_media.cpp).
-platform::LResult callWindowProc(SimPlatform& os, SimPlatform::State& s, Window w,
-                                 std::uint32_t message, WParam wp, LParam lp);
-platform::LResult mediaWindowProc(SimPlatform& os, SimPlatform::State& s, Window w,
-                                  std::uint32_t message, WParam wp, LParam lp);
-void closeMediaOf(SimPlatform& os, SimPlatform::State& s, WindowRec& w);
+// The media window's answers, and the end of its media (sim_media.cpp).
+platform::LResult mediaWindowAnswer(SimPlatform& os, SimPlatform::State& s, Window w,
+                                    std::uint32_t message, WParam wp, LParam lp);
+void closeMediaOf(SimPlatform& os, SimPlatform::State& s, Window w);
 
 // A modal loop of the system: dispatches what is queued until `stop` says so
 // or the queue is empty. A quit request ends it and stays pending.

@@ -6,41 +6,14 @@
 #include <filesystem>
 
 #include "platform/portable/folder_entries.h"
-#include "platform/portable/profile.h"
 #include "platform/sim/sim_state.h"
 #include "runtime/text.h"
 
 namespace sim {
 
-std::string SimPlatform::profileString(const std::optional<std::string>& section,
-                                       const std::optional<std::string>& key,
-                                       const std::string& fallback, const std::string& file) {
-  return state_->current->profiles.profileString(section, key, fallback,
-                                                 absolutePath(currentFolder(), file));
-}
-
-bool SimPlatform::writeProfileString(const std::optional<std::string>& section,
-                                     const std::optional<std::string>& key,
-                                     const std::optional<std::string>& value,
-                                     const std::string& file) {
-  return state_->current->profiles.writeProfileString(section, key, value,
-                                                      absolutePath(currentFolder(), file));
-}
-
-std::string SimPlatform::profileSectionNames(const std::string& file) {
-  return state_->current->profiles.profileSectionNames(absolutePath(currentFolder(), file));
-}
-
-std::string SimPlatform::profileSection(const std::string& section, const std::string& file) {
-  return state_->current->profiles.profileSection(section, absolutePath(currentFolder(), file));
-}
-
-void SimPlatform::holdProfileWrites(const std::string& file) {
-  state_->current->profiles.hold(absolutePath(currentFolder(), file));
-}
-
-platform::ProfileSave SimPlatform::saveHeldProfile() {
-  return state_->current->profiles.saveHeld();
+// Profile files are named as the process sees them, from its own folder.
+std::string SimPlatform::profilePath(const std::string& file) {
+  return absolutePath(currentFolder(), file);
 }
 
 platform::LockResult SimPlatform::createNamedLock(const std::string& name) {

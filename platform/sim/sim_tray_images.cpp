@@ -10,7 +10,6 @@
 namespace sim {
 namespace {
 
-constexpr std::uintptr_t kModule = 0x00400000;
 constexpr std::array<std::string_view, 3> kIconResources{"MAIN", "PAUSE", "STOP"};
 constexpr std::array<std::string_view, 6> kBitmapResources{"BACK", "EXIT", "INFO",
                                                            "MAIL", "NEXT", "OPEN"};
@@ -45,12 +44,12 @@ bool SimPlatform::shellNotifyIcon(platform::TrayAction action, const platform::T
   };
   switch (action) {
     case platform::TrayAction::Add: {
-      WindowRec* w = s.window(data.window);
+      const portable::WindowRecord* w = windowRecord(data.window);
       if (existing || !w) return false;
       TrayRec rec;
       rec.view.window = data.window;
       rec.view.id = data.id;
-      rec.view.process = w->process;
+      rec.view.process = w->thread;
       apply(rec.view);
       s.tray.push_back(std::move(rec));
       s.record(TrayRecord{s.tray.back().view});
@@ -69,8 +68,6 @@ bool SimPlatform::shellNotifyIcon(platform::TrayAction action, const platform::T
   return false;
 }
 
-std::uintptr_t SimPlatform::moduleHandle() { return kModule; }
-
 std::uintptr_t SimPlatform::loadImage(std::uintptr_t module, const std::string& name,
                                       platform::ImageType type, int width, int height,
                                       std::uint32_t flags) {
@@ -86,7 +83,7 @@ std::uintptr_t SimPlatform::loadImage(std::uintptr_t module, const std::string& 
     imageName = name;
   } else {
     // Resources of the program's own module, found by name in any letter case.
-    if (module != kModule) return 0;
+    if (module != portable::kModuleHandle) return 0;
     const std::string upper = runtime::upperAscii(name);
     if (!(icon ? holds(kIconResources, upper) : holds(kBitmapResources, upper))) return 0;
     imageName = upper;
@@ -175,11 +172,8 @@ void SimPlatform::restartShell() {
   s.tray.clear();
   const std::uint32_t announcement = registerWindowMessage("TaskbarCreated");
   std::vector<Window> topLevel;
-  {
-    std::lock_guard lock(s.tables);
-    for (const auto& [value, w] : s.windows) {
-      if (!w.parent && !w.destroying) topLevel.push_back(w.handle);
-    }
+  for (const auto& [value, w] : windowTable()) {
+    if (!w.parent && !w.destroying) topLevel.push_back(w.handle);
   }
   for (Window w : topLevel) postMessage(w, announcement, 0, 0);
 }
@@ -192,7 +186,7 @@ std::string SimPlatform::imageName(std::uintptr_t handle) const {
 ObjectCounts SimPlatform::objects(ProcessId process) const {
   const State& s = *state_;
   ObjectCounts counts;
-  for (const auto& [value, w] : s.windows) counts.windows += w.process == process;
+  for (const auto& [value, w] : windowTable()) counts.windows += w.thread == process;
   for (const auto& [value, m] : s.menus) counts.menus += m.process == process && !m.destroyed;
   for (const auto& [value, i] : s.images) {
     if (i.process != process || i.shared) continue;
