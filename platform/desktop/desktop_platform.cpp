@@ -22,16 +22,13 @@
 #include "platform/desktop/media/media_length.h"
 #include "platform/desktop/media/media_loader.h"
 #include "platform/desktop/menu_table.h"
-#include "platform/desktop/message_queue.h"
 #include "platform/desktop/mpris.h"
 #include "platform/desktop/process_services.h"
+#include "platform/desktop/queue.h"
 #include "platform/desktop/running_copy.h"
 #include "platform/desktop/session_end.h"
 #include "platform/desktop/tray.h"
-#include "platform/desktop/window_table.h"
-#include "platform/portable/default_window_proc.h"
 #include "platform/portable/folder_entries.h"
-#include "platform/portable/profile.h"
 #include "platform/portable/session_end.h"
 #include "platform/portable/system_values.h"
 
@@ -43,36 +40,24 @@ using platform::Window;
 using platform::WParam;
 
 namespace {
-const char* const kMediaWindowClass = "MCIWndClass";
-constexpr std::uintptr_t kModule = 0x00400000;
 constexpr int kCsidlPersonal = 5;
-constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
 constexpr std::intptr_t kOpenFailed = 0x0105;
 // A message of the thread, never a window's: the session bus has handed something over.
 constexpr std::uint32_t kCopyDataMessage = 0xBFFF;
-
-std::int16_t keyDown(std::uint8_t entry) {
-  return static_cast<std::int16_t>(((entry & 0x80) ? 0x8000 : 0) | (entry & 0x01));
-}
-
-LParam packPoint(int x, int y) {
-  return static_cast<LParam>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
-                             static_cast<std::uint32_t>(x & 0xFFFF));
-}
 }  // namespace
 
 struct DesktopPlatform::Impl {
   explicit Impl(DesktopPlatform& self)
-      : queue([&self](const platform::Message& m) { self.dispatchMessage(m); }),
+      : waker(thread.queue, [&self](const platform::Message& m) { self.dispatchMessage(m); }),
         menus([this](platform::Bitmap b) { return images.image(b.value); }),
-        tray([this](const platform::Message& m) { queue.post(m); }, menus),
-        media([this](const platform::Message& m) { queue.post(m); }),
+        tray([this](const platform::Message& m) { thread.queue.post(m); }, menus),
+        media([this](const platform::Message& m) { thread.queue.post(m); }),
         mailbox([this] {
-          queue.post({Window{}, kCopyDataMessage, 0, 0});
+          thread.queue.post({Window{}, kCopyDataMessage, 0, 0});
         }) {}
 
-  MessageQueue queue;
-  WindowTable windows;
+  portable::WindowThread thread;  // the program's only thread of windows
+  QueueWaker waker;
   ImageTable images;
   MenuTable menus;
   Tray tray;
@@ -82,35 +67,18 @@ struct DesktopPlatform::Impl {
   std::string heldLock, takenLock;                  // the single-instance lock as it was found
   std::unique_ptr<RunningCopyService> runningCopy;  // made with the media controls
   std::map<Window, std::int64_t> mediaLengths;      // media windows and what they opened
-  std::map<std::string, std::uint32_t> registeredMessages;
-  std::array<std::uint8_t, 256> keys{};
-  Window active, focus;
-  std::vector<Window> topLevel;  // in the order they were made
   ProgramTexts texts;
   bool endingWithoutTray = false;
   bool endingSession = false;
   std::unique_ptr<MediaPlayerService> mediaPlayer;  // made on the first status with a window
-  portable::ProfileFiles profiles{"\n"};
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
-namespace {
-DesktopPlatform* installedDesktop = nullptr;
-
-// The media window: it measures its file when it is made and answers the
-// length; playing goes through the media commands, not through it.
-LResult mediaWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp);
-}  // namespace
-
 DesktopPlatform::DesktopPlatform() : impl_(std::make_unique<Impl>(*this)) {
-  installedDesktop = this;
-  impl_->windows.registerClass({kMediaWindowClass, 0, &mediaWindowProc, {}, {}});
   if (const char* wait = std::getenv("SONVEL_TRAY_WAIT_MS")) setTrayWaitMs(std::atoi(wait));
 }
 
-DesktopPlatform::~DesktopPlatform() {
-  if (installedDesktop == this) installedDesktop = nullptr;
-}
+DesktopPlatform::~DesktopPlatform() = default;
 
 void DesktopPlatform::setTrayWaitMs(int ms) { impl_->tray.setWaitMs(ms); }
 
@@ -124,10 +92,7 @@ void DesktopPlatform::endSessionNow() {
   if (impl_->endingWithoutTray) exitProcess(1);  // nothing was started yet
   if (impl_->endingSession) return;              // the release is already running
   impl_->endingSession = true;
-  std::vector<Window> live;
-  for (Window w : impl_->topLevel)
-    if (isWindow(w) && portable::getsEndOfSession(windowStyle(w))) live.push_back(w);
-  portable::sendEndOfSession(*this, live);
+  portable::sendEndOfSession(*this, endOfSessionWindows(impl_->thread.id));
   exitProcess(0);
 }
 
@@ -145,126 +110,20 @@ void DesktopPlatform::playerStatus(const platform::PlayerStatus& status) {
 
 // ---- Windows ----------------------------------------------------------------
 
-bool DesktopPlatform::registerClass(const platform::WindowClass& cls) {
-  return cls.proc && impl_->windows.registerClass(cls);
+portable::WindowThread& DesktopPlatform::currentThread() { return impl_->thread; }
+
+portable::WindowThread* DesktopPlatform::thread(int id) {
+  return id == impl_->thread.id ? &impl_->thread : nullptr;
 }
 
-bool DesktopPlatform::unregisterClass(const std::string& name) {
-  return impl_->windows.unregisterClass(name);
+void DesktopPlatform::beforeLook(portable::WindowThread&, bool peeking) {
+  if (peeking) impl_->waker.handlePending();
 }
 
-Window DesktopPlatform::createWindow(const platform::WindowCreation& creation) {
-  auto cls = impl_->windows.windowClass(creation.className);
-  if (!cls) return Window{};
-  if (creation.parent && !impl_->windows.exists(creation.parent)) return Window{};
-  if ((creation.style & platform::WS_CHILD) && !creation.parent) return Window{};
-  WindowRecord r;
-  r.className = cls->name;
-  r.title = creation.title;
-  r.proc = cls->proc;
-  r.style = creation.style;
-  r.exStyle = creation.exStyle;
-  r.parent = creation.parent;
-  r.x = creation.x;
-  r.y = creation.y;
-  r.width = creation.width;
-  r.height = creation.height;
-  Window w = impl_->windows.add(r);
-  if (!creation.parent) impl_->topLevel.push_back(w);
-  if (sendMessage(w, platform::WM_CREATE, 0, 0) == -1) {
-    destroyWindow(w);
-    return Window{};
-  }
-  if (!isWindow(w)) return Window{};
-  sendMessage(w, platform::WM_SIZE, 0, packPoint(creation.width, creation.height));
-  sendMessage(w, platform::WM_MOVE, 0, packPoint(creation.x, creation.y));
-  impl_->windows.update(
-      w, [&](WindowRecord& rec) { rec.visible = (creation.style & platform::WS_VISIBLE) != 0; });
-  return w;
-}
+void DesktopPlatform::waitForMessage(portable::WindowThread&) { impl_->waker.wait(); }
 
-// The window hears WM_DESTROY first, then its children are destroyed.
-bool DesktopPlatform::destroyWindow(Window w) {
-  auto r = impl_->windows.find(w);
-  if (!r) return false;
-  if (r->destroying) return true;
-  impl_->windows.update(w, [](WindowRecord& rec) { rec.destroying = true; });
-  sendMessage(w, platform::WM_DESTROY, 0, 0);
-  for (Window child : impl_->windows.children(w)) destroyWindow(child);
-  impl_->windows.remove(w);
-  impl_->mediaLengths.erase(w);
-  if (impl_->active == w) impl_->active = Window{};
-  if (impl_->focus == w) impl_->focus = Window{};
-  return true;
-}
-
-bool DesktopPlatform::isWindow(Window w) { return impl_->windows.exists(w); }
-
-bool DesktopPlatform::showWindow(Window w, int command) {
-  bool was = false;
-  bool found = impl_->windows.update(w, [&](WindowRecord& rec) {
-    was = rec.visible;
-    rec.visible = command != platform::SW_HIDE;
-    if (rec.visible)
-      rec.style |= platform::WS_VISIBLE;
-    else
-      rec.style &= ~platform::WS_VISIBLE;
-  });
-  return found && was;
-}
-
-bool DesktopPlatform::isWindowVisible(Window w) {
-  auto r = impl_->windows.find(w);
-  return r && r->visible;
-}
-
-bool DesktopPlatform::enableWindow(Window w, bool enable) {
-  bool wasDisabled = false;
-  impl_->windows.update(w, [&](WindowRecord& rec) {
-    wasDisabled = !rec.enabled;
-    rec.enabled = enable;
-  });
-  return wasDisabled;
-}
-
-bool DesktopPlatform::moveWindow(Window w, int x, int y, int width, int height, bool) {
-  bool found = impl_->windows.update(w, [&](WindowRecord& rec) {
-    rec.x = x;
-    rec.y = y;
-    rec.width = width;
-    rec.height = height;
-  });
-  if (!found) return false;
-  sendMessage(w, platform::WM_MOVE, 0, packPoint(x, y));
-  sendMessage(w, platform::WM_SIZE, 0, packPoint(width, height));
-  return true;
-}
-
-bool DesktopPlatform::setForegroundWindow(Window w) {
-  if (!isWindow(w)) return false;
-  impl_->active = w;
-  return true;
-}
-
-Window DesktopPlatform::activeWindow() { return impl_->active; }
-Window DesktopPlatform::focusWindow() { return impl_->focus; }
-
-Window DesktopPlatform::setFocus(Window w) {
-  Window previous = impl_->focus;
-  if (!w || isWindow(w)) impl_->focus = w;
-  return previous;
-}
-
-std::uint32_t DesktopPlatform::windowStyle(Window w) {
-  auto r = impl_->windows.find(w);
-  return r ? r->style : 0;
-}
-
-std::uint32_t DesktopPlatform::registerWindowMessage(const std::string& name) {
-  if (name.empty()) return 0;
-  auto [it, added] = impl_->registeredMessages.emplace(
-      name, kFirstRegisteredMessage + static_cast<std::uint32_t>(impl_->registeredMessages.size()));
-  return it->second;
+void DesktopPlatform::windowGone(const portable::WindowRecord& w) {
+  impl_->mediaLengths.erase(w.handle);
 }
 
 int DesktopPlatform::systemMetric(int index) {
@@ -272,8 +131,6 @@ int DesktopPlatform::systemMetric(int index) {
   return portable::systemMetric(index, screen ? screen->geometry().width() : 1024,
                                 screen ? screen->geometry().height() : 768);
 }
-
-std::uint32_t DesktopPlatform::systemColor(int index) { return portable::systemColor(index); }
 
 platform::Brush DesktopPlatform::createSolidBrush(std::uint32_t colour) {
   return platform::Brush{0x40000000u | (colour & 0x00FFFFFF)};
@@ -291,36 +148,12 @@ platform::Point DesktopPlatform::cursorPos() {
 
 // ---- The message queue --------------------------------------------------------
 
-LResult DesktopPlatform::defWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp) {
-  return portable::defaultWindowProc(*this, w, message, wp, lp);
-}
-
-LResult DesktopPlatform::sendMessage(Window w, std::uint32_t message, WParam wp, LParam lp) {
-  auto r = impl_->windows.find(w);
-  if (!r || !r->proc) return 0;
-  return r->proc(w, message, wp, lp);
-}
-
-bool DesktopPlatform::postMessage(Window w, std::uint32_t message, WParam wp, LParam lp) {
-  if (w && !impl_->windows.exists(w)) return false;
-  impl_->queue.post({w, message, wp, lp});
-  return true;
-}
-
-void DesktopPlatform::postQuitMessage(int exitCode) { impl_->queue.postQuit(exitCode); }
-
-int DesktopPlatform::getMessage(platform::Message& out) { return impl_->queue.get(out) ? 1 : 0; }
-
-bool DesktopPlatform::peekMessage(platform::Message& out, bool remove) {
-  return impl_->queue.peek(out, remove);
-}
-
 LResult DesktopPlatform::dispatchMessage(const platform::Message& m) {
   if (!m.window) {
     if (m.message == kCopyDataMessage) deliverCopyData();
     return 0;
   }
-  return sendMessage(m.window, m.message, m.wParam, m.lParam);
+  return EmulatedPlatform::dispatchMessage(m);
 }
 
 // Each letter to its window, as the system delivers a message sent from another thread.
@@ -329,10 +162,9 @@ void DesktopPlatform::deliverCopyData() {
     Window target = letter.window;
     if (!target) {
       const QString wanted = QString::fromStdString(letter.windowClass).toUpper();
-      for (Window w : impl_->topLevel) {
-        auto r = impl_->windows.find(w);
-        if (r && QString::fromStdString(r->className).toUpper() == wanted) {
-          target = w;
+      for (const auto& [value, rec] : windowTable()) {
+        if (!rec.parent && QString::fromStdString(rec.className).toUpper() == wanted) {
+          target = rec.handle;
           break;
         }
       }
@@ -345,23 +177,6 @@ void DesktopPlatform::deliverCopyData() {
     }
     if (letter.answered) letter.answered(answer);
   }
-}
-
-// ---- Keyboard -----------------------------------------------------------------
-
-std::int16_t DesktopPlatform::keyState(int virtualKey) {
-  if (virtualKey < 0 || virtualKey > 255) return 0;
-  return keyDown(impl_->keys[static_cast<std::size_t>(virtualKey)]);
-}
-
-bool DesktopPlatform::keyboardState(std::array<std::uint8_t, 256>& state) {
-  state = impl_->keys;
-  return true;
-}
-
-bool DesktopPlatform::setKeyboardState(const std::array<std::uint8_t, 256>& state) {
-  impl_->keys = state;
-  return true;
 }
 
 // ---- Menus --------------------------------------------------------------------
@@ -429,8 +244,6 @@ bool DesktopPlatform::shellNotifyIcon(platform::TrayAction action,
 
 // ---- Icons and bitmaps --------------------------------------------------------
 
-std::uintptr_t DesktopPlatform::moduleHandle() { return kModule; }
-
 std::uintptr_t DesktopPlatform::loadImage(std::uintptr_t module, const std::string& name,
                                           platform::ImageType type, int width, int height,
                                           std::uint32_t flags) {
@@ -452,33 +265,14 @@ void DesktopPlatform::playOutSound() { impl_->media.playOut(); }
 
 Window DesktopPlatform::mciWndCreate(Window parent, std::uintptr_t, std::uint32_t style,
                                      const std::optional<std::string>& file) {
-  if (parent && !isWindow(parent)) return Window{};
-  platform::WindowCreation creation;
-  creation.className = kMediaWindowClass;
-  creation.style = style;
-  creation.parent = parent;
-  Window w = createWindow(creation);
-  if (!w) return w;
-  impl_->mediaLengths[w] = file ? mediaLengthMs(*file) : 0;
+  const Window w = createMediaWindow(parent, style);
+  if (w) impl_->mediaLengths[w] = file ? mediaLengthMs(*file) : 0;
   return w;
 }
 
-namespace {
-LResult mediaWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp) {
-  DesktopPlatform& os = *installedDesktop;
-  switch (message) {
-    case platform::WM_CLOSE:
-      os.destroyWindow(w);
-      return 0;
-    default:
-      return os.mediaWindowMessage(w, message, wp, lp);
-  }
-}
-}  // namespace
-
-LResult DesktopPlatform::mediaWindowMessage(Window w, std::uint32_t message, WParam, LParam lp) {
+LResult DesktopPlatform::mediaWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp) {
   auto it = impl_->mediaLengths.find(w);
-  if (it == impl_->mediaLengths.end()) return 0;
+  if (it == impl_->mediaLengths.end()) return defWindowProc(w, message, wp, lp);
   switch (message) {
     case platform::MCIWNDM_GETLENGTH:
       return static_cast<LResult>(it->second);
@@ -490,7 +284,7 @@ LResult DesktopPlatform::mediaWindowMessage(Window w, std::uint32_t message, WPa
       it->second = 0;
       return 0;
     default:
-      return 0;
+      return defWindowProc(w, message, wp, lp);
   }
 }
 
@@ -527,33 +321,6 @@ bool DesktopPlatform::standardOutput(const std::string& text) {
   std::cout << text << std::endl;
   return true;
 }
-
-// ---- Profile files ------------------------------------------------------------
-
-std::string DesktopPlatform::profileString(const std::optional<std::string>& section,
-                                           const std::optional<std::string>& key,
-                                           const std::string& fallback, const std::string& file) {
-  return impl_->profiles.profileString(section, key, fallback, file);
-}
-
-bool DesktopPlatform::writeProfileString(const std::optional<std::string>& section,
-                                         const std::optional<std::string>& key,
-                                         const std::optional<std::string>& value,
-                                         const std::string& file) {
-  return impl_->profiles.writeProfileString(section, key, value, file);
-}
-
-std::string DesktopPlatform::profileSectionNames(const std::string& file) {
-  return impl_->profiles.profileSectionNames(file);
-}
-
-std::string DesktopPlatform::profileSection(const std::string& section, const std::string& file) {
-  return impl_->profiles.profileSection(section, file);
-}
-
-void DesktopPlatform::holdProfileWrites(const std::string& file) { impl_->profiles.hold(file); }
-
-platform::ProfileSave DesktopPlatform::saveHeldProfile() { return impl_->profiles.saveHeld(); }
 
 // ---- The process ----------------------------------------------------------------
 

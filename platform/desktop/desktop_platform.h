@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/portable/emulated_platform.h"
 
 namespace desktop {
 
@@ -17,48 +18,21 @@ struct ProgramTexts {
                             // program's name
 };
 
-class DesktopPlatform : public platform::Platform {
+class DesktopPlatform : public portable::EmulatedPlatform {
  public:
   DesktopPlatform();
   ~DesktopPlatform() override;
   DesktopPlatform(const DesktopPlatform&) = delete;
   DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
-  bool registerClass(const platform::WindowClass& cls) override;
-  bool unregisterClass(const std::string& name) override;
-  platform::Window createWindow(const platform::WindowCreation& creation) override;
-  bool destroyWindow(platform::Window w) override;
-  bool isWindow(platform::Window w) override;
-  bool showWindow(platform::Window w, int command) override;
-  bool isWindowVisible(platform::Window w) override;
-  bool enableWindow(platform::Window w, bool enable) override;
-  bool moveWindow(platform::Window w, int x, int y, int width, int height, bool repaint) override;
-  bool setForegroundWindow(platform::Window w) override;
-  platform::Window activeWindow() override;
-  platform::Window focusWindow() override;
-  platform::Window setFocus(platform::Window w) override;
-  std::uint32_t windowStyle(platform::Window w) override;
-  std::uint32_t registerWindowMessage(const std::string& name) override;
+  // Windows, classes, the message queue, the keyboard state, the module handle
+  // and the profile functions are the emulated system's (EmulatedPlatform).
   int systemMetric(int index) override;
-  std::uint32_t systemColor(int index) override;
   platform::Brush createSolidBrush(std::uint32_t colour) override;
   bool deleteObject(std::uintptr_t object) override;
   platform::Point cursorPos() override;
-
-  platform::LResult defWindowProc(platform::Window w, std::uint32_t message, platform::WParam wp,
-                                  platform::LParam lp) override;
-  platform::LResult sendMessage(platform::Window w, std::uint32_t message, platform::WParam wp,
-                                platform::LParam lp) override;
-  bool postMessage(platform::Window w, std::uint32_t message, platform::WParam wp,
-                   platform::LParam lp) override;
-  void postQuitMessage(int exitCode) override;
-  int getMessage(platform::Message& out) override;
-  bool peekMessage(platform::Message& out, bool remove) override;
+  // Thread messages of the desktop's own: what the session bus handed over.
   platform::LResult dispatchMessage(const platform::Message& m) override;
-
-  std::int16_t keyState(int virtualKey) override;
-  bool keyboardState(std::array<std::uint8_t, 256>& state) override;
-  bool setKeyboardState(const std::array<std::uint8_t, 256>& state) override;
 
   platform::Menu createMenu() override;
   platform::Menu createPopupMenu() override;
@@ -76,7 +50,6 @@ class DesktopPlatform : public platform::Platform {
 
   bool shellNotifyIcon(platform::TrayAction action, const platform::TrayIconData& data) override;
 
-  std::uintptr_t moduleHandle() override;
   std::uintptr_t loadImage(std::uintptr_t module, const std::string& name, platform::ImageType type,
                            int width, int height, std::uint32_t flags) override;
   bool destroyIcon(platform::Icon icon) override;
@@ -96,18 +69,6 @@ class DesktopPlatform : public platform::Platform {
                              const std::optional<std::string>& file,
                              const std::optional<std::string>& parameters,
                              const std::optional<std::string>& folder, int show) override;
-
-  std::string profileString(const std::optional<std::string>& section,
-                            const std::optional<std::string>& key, const std::string& fallback,
-                            const std::string& file) override;
-  bool writeProfileString(const std::optional<std::string>& section,
-                          const std::optional<std::string>& key,
-                          const std::optional<std::string>& value,
-                          const std::string& file) override;
-  std::string profileSectionNames(const std::string& file) override;
-  std::string profileSection(const std::string& section, const std::string& file) override;
-  void holdProfileWrites(const std::string& file) override;
-  platform::ProfileSave saveHeldProfile() override;
 
   platform::LockResult createNamedLock(const std::string& name) override;
   std::string exeFileName() override;
@@ -144,9 +105,17 @@ class DesktopPlatform : public platform::Platform {
   // Waits until the sound output has played everything it holds and has
   // closed (a recording of it is then whole).
   void playOutSound();
-  // The media window's answers (its window procedure forwards here).
-  platform::LResult mediaWindowMessage(platform::Window w, std::uint32_t message,
-                                       platform::WParam wp, platform::LParam lp);
+
+ protected:
+  portable::WindowThread& currentThread() override;
+  portable::WindowThread* thread(int id) override;
+  void beforeLook(portable::WindowThread& t, bool peeking) override;
+  void waitForMessage(portable::WindowThread& t) override;
+  // The media window measures its file when it is made and answers the length;
+  // playing goes through the media commands, not through it.
+  platform::LResult mediaWindowProc(platform::Window w, std::uint32_t message, platform::WParam wp,
+                                    platform::LParam lp) override;
+  void windowGone(const portable::WindowRecord& w) override;
 
  private:
   // What endWithTheSession() runs, at once (unless it is already running).

@@ -30,19 +30,36 @@ void MessageQueue::setWakeup(std::function<void()> wakeup) {
 }
 
 bool MessageQueue::take(platform::Message& out, bool remove) {
-  std::lock_guard lock(mutex_);
-  if (!messages_.empty()) {
+  std::function<void()> wakeup;
+  {
+    std::lock_guard lock(mutex_);
+    if (!messages_.empty()) {
+      out = messages_.front();
+      if (remove) messages_.pop_front();
+    } else if (quit_) {
+      out = platform::Message{platform::Window{}, platform::WM_QUIT,
+                              static_cast<platform::WParam>(*quit_), 0};
+      if (remove) quit_.reset();
+    } else {
+      return false;
+    }
+    if (remove && (!messages_.empty() || quit_)) wakeup = wakeup_;
+  }
+  if (wakeup) wakeup();
+  return true;
+}
+
+bool MessageQueue::takePosted(platform::Message& out) {
+  std::function<void()> wakeup;
+  {
+    std::lock_guard lock(mutex_);
+    if (messages_.empty()) return false;
     out = messages_.front();
-    if (remove) messages_.pop_front();
-    return true;
+    messages_.pop_front();
+    if (!messages_.empty() || quit_) wakeup = wakeup_;
   }
-  if (quit_) {
-    out = platform::Message{platform::Window{}, platform::WM_QUIT,
-                            static_cast<platform::WParam>(*quit_), 0};
-    if (remove) quit_.reset();
-    return true;
-  }
-  return false;
+  if (wakeup) wakeup();
+  return true;
 }
 
 bool MessageQueue::hasWork() const {
