@@ -184,10 +184,10 @@ struct PlayerStatus {
   friend bool operator==(const PlayerStatus&, const PlayerStatus&) = default;
 };
 
-// The entries without a body are required: every backend provides them. The
-// entries with a body further down are optional: the body is what a system
-// without the service answers, and a backend overrides one only where it does
-// something. A new entry that only some systems have is one of those.
+// The entries declared "= 0" are required: every backend provides them. The
+// optional entries further down have a default, what a system without the
+// service answers; a backend overrides one only where it does something. A new
+// entry that only some systems have is one of those.
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -296,9 +296,6 @@ class Platform {
   virtual bool setCurrentFolder(const std::string& path) = 0;
   virtual std::string specialFolder(int csidl) = 0;  // "" when unknown
   virtual std::optional<std::string> shortPathName(const std::string& path) = 0;
-  // What is at `path`. The default asks the C++ library, which reads the path
-  // as the build's own texts.
-  virtual FileKind fileKind(const std::string& path);
   virtual std::optional<std::string> environment(const std::string& name) = 0;
   virtual VersionInfo versionInfo() = 0;
   virtual PathStyle pathStyle() = 0;
@@ -344,6 +341,10 @@ class Platform {
     (void)w, (void)id;
     return false;
   }
+
+  // What is at `path`. The default asks the C++ library, which reads the path
+  // as the build's own texts.
+  virtual FileKind fileKind(const std::string& path);
 
   // The system's registry (HKEY_LOCAL_MACHINE): a system without one has no value and no key.
   virtual std::optional<std::string> registryString(const std::string& key,
