@@ -203,7 +203,7 @@ std::string absolutePath(const std::string& folder, const std::string& path);
 
 namespace sim {
 
-// Hand-off between the contexts (sim_processes.cpp).
+// Hand-off between the contexts (simulated_processes.cpp).
 void transferTurn(SimPlatform::State& s, Context& self, Context& target);
 // Runs `call` as `target` would: on its own thread when it is idle there, else here.
 void runInContext(SimPlatform& os, SimPlatform::State& s, Context& target,
@@ -211,13 +211,13 @@ void runInContext(SimPlatform& os, SimPlatform::State& s, Context& target,
 
 // A termination signal noted for `c` becomes the end-of-session messages to its
 // top-level windows; the process then ends with 0 if none of them ended it
-// (sim_session.cpp). Called where the process runs its loop.
-void runNotedSignal(SimPlatform& os, SimPlatform::State& s, Context& c);
+// (session_end.cpp). Called where the process runs its loop.
+void runNotedSignal(SimPlatform& os, Context& c);
 
-// What a process leaves behind when it ends goes with it (sim_processes.cpp).
+// What a process leaves behind when it ends goes with it (simulated_processes.cpp).
 void releaseProcessResources(SimPlatform& os, SimPlatform::State& s, ProcessId id);
 
-// The media window's answers, and the end of its media (sim_media.cpp).
+// The media window's answers, and the end of its media (media.cpp).
 platform::LResult mediaWindowAnswer(SimPlatform& os, SimPlatform::State& s, Window w,
                                     std::uint32_t message, WParam wp, LParam lp);
 void closeMediaOf(SimPlatform& os, SimPlatform::State& s, Window w);
@@ -226,10 +226,10 @@ void closeMediaOf(SimPlatform& os, SimPlatform::State& s, Window w);
 // or the queue is empty. A quit request ends it and stays pending.
 void runModalLoop(SimPlatform& os, const std::function<bool()>& stop);
 // A modal loop that stays until `done`: when the queue is empty the process
-// waits, as in getMessage, and the host runs on (sim_processes.cpp).
+// waits, as in getMessage, and the host runs on (simulated_processes.cpp).
 void waitInModalLoop(SimPlatform& os, SimPlatform::State& s, const std::function<bool()>& done);
 
-// Devices (sim_media.cpp).
+// Devices (media.cpp).
 void closeDevice(SimPlatform& os, SimPlatform::State& s, DeviceId id, bool notify);
 
 }  // namespace sim

@@ -44,7 +44,7 @@ void SimPlatform::runOnThread(portable::WindowThread& owner, const std::function
 
 void SimPlatform::beforeLook(portable::WindowThread& t, bool peeking) {
   (void)peeking;
-  runNotedSignal(*this, *state_, static_cast<Context&>(t));
+  runNotedSignal(*this, static_cast<Context&>(t));
 }
 
 void SimPlatform::heard(Window w, std::uint32_t message, WParam wp, LParam lp) {

@@ -1,4 +1,5 @@
-// Dialogs, boxes and the shell: answers come from the script, calls are recorded.
+// Dialogs, boxes and the shell, files dropped on windows and help requests:
+// answers come from the script, calls are recorded.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -213,15 +214,6 @@ std::intptr_t SimPlatform::shellExecute(Window owner, const std::optional<std::s
   return 42;
 }
 
-void SimPlatform::playerStatus(const platform::PlayerStatus& status) {
-  state_->playerStatus = status;
-}
-
-bool SimPlatform::standardOutput(const std::string& text) {
-  state_->record(ConsoleRecord{state_->current->id, text, true});
-  return true;
-}
-
 // ---- Scripts and records ------------------------------------------------------
 
 void SimPlatform::scriptDialog(DialogAnswer answer) {
@@ -248,13 +240,11 @@ void SimPlatform::closeHeldAbout() {
   State& s = *state_;
   if (auto modal = innermostHeld(s, ToFrontRecord::Kind::About)) sim::answer(s, *modal);
 }
+
 std::vector<DialogRecord> SimPlatform::dialogs() const { return state_->dialogs.all(); }
 std::vector<MessageBoxRecord> SimPlatform::messageBoxes() const { return state_->boxes.all(); }
 std::vector<AboutRecord> SimPlatform::aboutBoxes() const { return state_->abouts.all(); }
 std::vector<ShellExecuteRecord> SimPlatform::launches() const { return state_->launches.all(); }
-std::optional<platform::PlayerStatus> SimPlatform::lastPlayerStatus() const {
-  return state_->playerStatus;
-}
 
 void SimPlatform::onRecord(std::function<void(const Recorded&)> observer) {
   state_->onRecord = std::move(observer);
@@ -267,6 +257,33 @@ void SimPlatform::clearRecords() {
   s.abouts.clear();
   s.launches.clear();
   s.trackings.clear();
+}
+
+// ---- Dropped files and help ------------------------------------------------
+
+void SimPlatform::dropFiles(Window w, const std::vector<std::string>& paths) {
+  const std::uintptr_t drop = state_->nextDrop++;
+  state_->drops[drop] = paths;
+  postMessage(w, platform::WM_DROPFILES, drop, 0);
+}
+
+std::size_t SimPlatform::openDrops() const { return state_->drops.size(); }
+
+std::vector<std::string> SimPlatform::droppedFiles(std::uintptr_t drop) {
+  auto it = state_->drops.find(drop);
+  return it == state_->drops.end() ? std::vector<std::string>{} : it->second;
+}
+
+void SimPlatform::finishDrop(std::uintptr_t drop) { state_->drops.erase(drop); }
+
+bool SimPlatform::winHelp(Window w, const std::string& file, std::uint32_t command,
+                          std::uintptr_t data) {
+  state_->helpRequests.push({w, file, command, data});
+  return true;
+}
+
+std::vector<SimPlatform::HelpRequest> SimPlatform::helpRequests() const {
+  return state_->helpRequests.all();
 }
 
 }  // namespace sim

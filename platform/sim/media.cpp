@@ -1,8 +1,10 @@
-// Media devices that play in virtual time, and the media window built on them.
+// Media devices that play in virtual time, the media window built on them, and
+// the media controls of the desktop (the player's status, its media commands).
 #include <filesystem>
 
 #include "platform/constants.h"
 #include "platform/portable/mci_rules.h"
+#include "platform/portable/media_commands.h"
 #include "platform/sim/sim_state.h"
 
 namespace sim {
@@ -250,6 +252,21 @@ void SimPlatform::setMediaWindowTime(std::uint64_t ms) { state_->mediaWindowTime
 
 bool SimPlatform::playsFileNamed(const std::string& path) {
   return !portable::mciDeviceForFile(path, platform::PathStyle::Posix).empty();
+}
+
+// ---- Media controls ---------------------------------------------------------
+
+void SimPlatform::playerStatus(const platform::PlayerStatus& status) {
+  state_->playerStatus = status;
+}
+
+std::optional<platform::PlayerStatus> SimPlatform::lastPlayerStatus() const {
+  return state_->playerStatus;
+}
+
+bool SimPlatform::mediaCommand(int appCommand) {
+  const auto status = state_->playerStatus;
+  return status && portable::postMediaCommand(*this, *status, appCommand);
 }
 
 // ---- Time -------------------------------------------------------------------

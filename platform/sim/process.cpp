@@ -104,6 +104,11 @@ void SimPlatform::consoleLine(const std::string& text) {
   state_->record(ConsoleRecord{state_->current->id, text});
 }
 
+bool SimPlatform::standardOutput(const std::string& text) {
+  state_->record(ConsoleRecord{state_->current->id, text, true});
+  return true;
+}
+
 platform::PathStyle SimPlatform::pathStyle() { return platform::PathStyle::Posix; }
 const char* SimPlatform::lineEnding() { return "\n"; }
 std::uint64_t SimPlatform::tickCount() { return state_->tick; }

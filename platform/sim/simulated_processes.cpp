@@ -302,7 +302,7 @@ void SimPlatform::waitForMessage(portable::WindowThread& t) {
 void waitInModalLoop(SimPlatform& os, SimPlatform::State& s, const std::function<bool()>& done) {
   Context& c = *s.current;
   for (;;) {
-    runNotedSignal(os, s, c);
+    runNotedSignal(os, c);
     runModalLoop(os, done);
     if (done()) return;
     if (!onOwnThread(c)) throw Stalled{};
