@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "platform/constants.h"
+#include "platform/desktop/desktop_state.h"
 #include "runtime/text.h"
 
 namespace desktop {
@@ -288,5 +289,32 @@ std::intptr_t launch(const std::string& target) {
   delete process;
   return opened ? kLaunchOk : kNoAssociation;
 }
+
+// ---- Dialogs and the shell ----------------------------------------------------
+
+bool DesktopPlatform::getOpenFileName(platform::OpenFileRequest& request) {
+  return openFileDialog(request);
+}
+
+int DesktopPlatform::messageBox(platform::Window, const std::string& text, const std::string& title,
+                                std::uint32_t style) {
+  return desktop::messageBox(text, title, style);
+}
+
+bool DesktopPlatform::shellAbout(platform::Window, const std::string& appText,
+                                 const std::string& otherText, platform::Icon icon) {
+  std::optional<QImage> image = icon ? impl_->images.source(icon.value) : std::nullopt;
+  aboutBox(appText, otherText, image ? &*image : nullptr);
+  return true;
+}
+
+std::intptr_t DesktopPlatform::shellExecute(platform::Window, const std::optional<std::string>&,
+                                            const std::optional<std::string>& file,
+                                            const std::optional<std::string>& parameters,
+                                            const std::optional<std::string>&, int) {
+  return launch(launchTarget(file, parameters));
+}
+
+bool DesktopPlatform::bringDialogToFront() { return desktop::bringDialogToFront(); }
 
 }  // namespace desktop

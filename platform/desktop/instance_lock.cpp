@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/desktop/name_hash.h"
-#include "platform/desktop/process_services.h"
+#include "platform/desktop/process.h"
 
 namespace desktop {
 

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "platform/constants.h"
+#include "platform/desktop/desktop_state.h"
 #include "platform/desktop/name_hash.h"
 
 namespace desktop {
@@ -141,6 +143,47 @@ std::optional<platform::LResult> handToRunningCopy(const std::string& lockName,
   const int answer = reply.arguments()[0].toInt(&ok);
   if (!ok) return std::nullopt;
   return answer;
+}
+
+// ---- What a second start hands over --------------------------------------------
+
+platform::LResult DesktopPlatform::dispatchMessage(const platform::Message& m) {
+  if (!m.window) {
+    if (m.message == kCopyDataMessage) deliverCopyData();
+    return 0;
+  }
+  return EmulatedPlatform::dispatchMessage(m);
+}
+
+// Each letter to its window, as the system delivers a message sent from another thread.
+void DesktopPlatform::deliverCopyData() {
+  for (CopyDataLetter& letter : impl_->mailbox.takeAll()) {
+    platform::Window target = letter.window;
+    if (!target) {
+      const QString wanted = QString::fromStdString(letter.windowClass).toUpper();
+      for (const auto& [value, rec] : windowTable()) {
+        if (!rec.parent && QString::fromStdString(rec.className).toUpper() == wanted) {
+          target = rec.handle;
+          break;
+        }
+      }
+    }
+    std::optional<platform::LResult> answer;
+    if (target && isWindow(target)) {
+      platform::CopyData data{letter.kind, static_cast<std::uint32_t>(letter.payload.size()),
+                              letter.payload.data()};
+      answer =
+          sendMessage(target, platform::WM_COPYDATA, 0, reinterpret_cast<platform::LParam>(&data));
+    }
+    if (letter.answered) letter.answered(answer);
+  }
+}
+
+std::optional<platform::LResult> DesktopPlatform::sendToRunningCopy(const std::string& windowClass,
+                                                                    std::uintptr_t kind,
+                                                                    const std::string& payload) {
+  if (impl_->takenLock.empty()) return std::nullopt;
+  return handToRunningCopy(impl_->takenLock, windowClass, kind, payload);
 }
 
 }  // namespace desktop

@@ -12,10 +12,13 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+#include <iostream>
 
 #include "platform/constants.h"
+#include "platform/desktop/desktop_state.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/desktop/exported_label.h"
-#include "platform/desktop/menu_table.h"
+#include "platform/desktop/menus.h"
 
 namespace desktop {
 
@@ -191,6 +194,33 @@ void Tray::copyInto(QMenu* target, QMenu* source, std::size_t& submenus) {
       });
     }
   }
+}
+
+// ---- The notification icon ----------------------------------------------------
+
+void DesktopPlatform::setTrayWaitMs(int ms) { impl_->tray.setWaitMs(ms); }
+
+void DesktopPlatform::setProgramTexts(ProgramTexts texts) { impl_->texts = std::move(texts); }
+
+bool DesktopPlatform::shellNotifyIcon(platform::TrayAction action,
+                                      const platform::TrayIconData& data) {
+  QIcon icon = data.icon ? impl_->images.iconSet(data.icon.value) : QIcon();
+  switch (action) {
+    case platform::TrayAction::Add:
+      if (!impl_->tray.waitForTray()) {
+        const ProgramTexts& texts = impl_->texts;
+        std::cerr << "sonvel: " << texts.noTray << std::endl;
+        impl_->endingWithoutTray = true;
+        desktop::messageBox(texts.noTray, texts.noTrayTitle, platform::MB_ICONWARNING);
+        exitProcess(1);
+      }
+      return impl_->tray.add(data, icon);
+    case platform::TrayAction::Modify:
+      return impl_->tray.modify(data, icon);
+    case platform::TrayAction::Delete:
+      return impl_->tray.remove(data);
+  }
+  return false;
 }
 
 }  // namespace desktop

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "platform/desktop/dialogs.h"
-#include "platform/desktop/process_services.h"
+#include "platform/desktop/process.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/scratch_folder.h"
 

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "platform/desktop/menu_table.h"
+#include "platform/desktop/menus.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace desktop_test {

@@ -1,4 +1,4 @@
-#include "platform/desktop/menu_table.h"
+#include "platform/desktop/menus.h"
 
 #include <QAction>
 #include <QImage>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/constants.h"
+#include "platform/desktop/desktop_state.h"
 
 namespace desktop {
 
@@ -273,5 +274,46 @@ bool MenuTable::endMenu() {
     }
   return any;
 }
+
+// ---- Menus --------------------------------------------------------------------
+
+platform::Menu DesktopPlatform::createMenu() { return impl_->menus.create(false); }
+platform::Menu DesktopPlatform::createPopupMenu() { return impl_->menus.create(true); }
+bool DesktopPlatform::destroyMenu(platform::Menu m) { return impl_->menus.destroy(m); }
+
+bool DesktopPlatform::appendMenu(platform::Menu m, std::uint32_t flags, std::uintptr_t idOrSubmenu,
+                                 const std::optional<std::string>& caption) {
+  return impl_->menus.append(m, flags, idOrSubmenu, caption);
+}
+
+std::int32_t DesktopPlatform::checkMenuItem(platform::Menu m, std::uint32_t id,
+                                            std::uint32_t flags) {
+  return impl_->menus.check(m, id, flags);
+}
+
+std::int32_t DesktopPlatform::enableMenuItem(platform::Menu m, std::uint32_t id,
+                                             std::uint32_t flags) {
+  return impl_->menus.enable(m, id, flags);
+}
+
+std::int32_t DesktopPlatform::menuState(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
+  return impl_->menus.state(m, id, flags);
+}
+
+bool DesktopPlatform::setMenuItemBitmaps(platform::Menu m, std::uint32_t id, std::uint32_t flags,
+                                         platform::Bitmap unchecked, platform::Bitmap checked) {
+  return impl_->menus.setBitmaps(m, id, flags, unchecked, checked);
+}
+
+// Returns when the menu closes; the chosen item follows as a posted WM_COMMAND.
+bool DesktopPlatform::trackPopupMenu(platform::Menu m, std::uint32_t, int x, int y,
+                                     platform::Window owner) {
+  auto chosen = impl_->menus.track(m, x, y);
+  if (!chosen) return false;
+  if (*chosen != 0 && owner) postMessage(owner, platform::WM_COMMAND, *chosen, 0);
+  return true;
+}
+
+bool DesktopPlatform::endMenu() { return impl_->menus.endMenu(); }
 
 }  // namespace desktop

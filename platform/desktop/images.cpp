@@ -1,4 +1,4 @@
-#include "platform/desktop/image_table.h"
+#include "platform/desktop/images.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/constants.h"
+#include "platform/desktop/desktop_state.h"
 #include "platform/desktop/resource_lookup.h"
 
 namespace desktop {
@@ -116,6 +117,27 @@ bool ImageTable::destroy(std::uintptr_t handle, platform::ImageType type) {
   if (it == images_.end() || it->second.type != type) return false;
   if (!it->second.shared) images_.erase(it);
   return true;
+}
+
+// ---- Icons, bitmaps and brushes -----------------------------------------------
+
+std::uintptr_t DesktopPlatform::loadImage(std::uintptr_t module, const std::string& name,
+                                          platform::ImageType type, int width, int height,
+                                          std::uint32_t flags) {
+  return impl_->images.load(module, name, type, width, height, flags);
+}
+
+bool DesktopPlatform::destroyIcon(platform::Icon icon) {
+  return impl_->images.destroy(icon.value, platform::ImageType::Icon);
+}
+
+platform::Brush DesktopPlatform::createSolidBrush(std::uint32_t colour) {
+  return platform::Brush{0x40000000u | (colour & 0x00FFFFFF)};
+}
+
+bool DesktopPlatform::deleteObject(std::uintptr_t object) {
+  if (object & 0x40000000u) return true;  // a brush: nothing behind it
+  return impl_->images.destroy(object, platform::ImageType::Bitmap);
 }
 
 }  // namespace desktop
