@@ -124,12 +124,6 @@ std::uint32_t Win32Platform::registerWindowMessage(const std::string& name) {
 }
 int Win32Platform::systemMetric(int index) { return GetSystemMetrics(index); }
 std::uint32_t Win32Platform::systemColor(int index) { return GetSysColor(index); }
-platform::Brush Win32Platform::createSolidBrush(std::uint32_t colour) {
-  return platform::Brush(reinterpret_cast<std::uintptr_t>(CreateSolidBrush(colour)));
-}
-bool Win32Platform::deleteObject(std::uintptr_t object) {
-  return DeleteObject(reinterpret_cast<HGDIOBJ>(object));
-}
 platform::Point Win32Platform::cursorPos() {
   POINT p{};
   if (!GetCursorPos(&p)) return {};

@@ -1,5 +1,5 @@
-// The notification icon, images, the file-open dialog, message and about boxes
-// and the document launcher.
+// The file-open dialog, message and about boxes, the document launcher, files
+// dropped on windows and the help program.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -15,37 +15,14 @@
 namespace win32 {
 namespace {
 
-// The record form with the 128-byte tip, up to the balloon fields' end: the
-// shell reads only cbSize bytes of the larger structure the headers declare.
-constexpr DWORD kNotifyIconDataSize = NOTIFYICONDATAA_V2_SIZE;
-static_assert(kNotifyIconDataSize == 488);
-static_assert(sizeof(NOTIFYICONDATAA{}.szTip) == 128);
-static_assert(offsetof(NOTIFYICONDATAA, szTip) == 24);
-
 // The dialog structure of the version-4 layout, without the later fields.
 // (The headers' macro for it is no constant expression, so it is spelt out.)
 constexpr DWORD kOpenFileNameSize =
     offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(OPENFILENAMEA::lpTemplateName);
 static_assert(kOpenFileNameSize == 76);
 
-// The wide record of the same form, for a tip the code page cannot hold.
-constexpr DWORD kNotifyIconDataWideSize =
-    offsetof(NOTIFYICONDATAW, guidItem);  // up to the balloon fields' end
-static_assert(kNotifyIconDataWideSize == 936);
 static_assert(kOpenFileNameSize ==
               offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(OPENFILENAMEW::lpTemplateName));
-
-DWORD trayMessage(platform::TrayAction action) {
-  switch (action) {
-    case platform::TrayAction::Add:
-      return NIM_ADD;
-    case platform::TrayAction::Modify:
-      return NIM_MODIFY;
-    case platform::TrayAction::Delete:
-      return NIM_DELETE;
-  }
-  return NIM_MODIFY;
-}
 
 // The filter list with each description showing its patterns, as users of
 // Windows know it: "Audio Files (*.mp3;*.wma;*.wav;*.mid)".
@@ -134,48 +111,6 @@ bool packSelection(const std::vector<wchar_t>& chosen, platform::OpenFileRequest
 }
 
 }  // namespace
-
-bool Win32Platform::shellNotifyIcon(platform::TrayAction action,
-                                    const platform::TrayIconData& data) {
-  NOTIFYICONDATAA nid{};
-  nid.cbSize = kNotifyIconDataSize;
-  nid.hWnd = hwnd(data.window);
-  nid.uID = data.id;
-  nid.uFlags = data.flags;
-  nid.uCallbackMessage = data.callbackMessage;
-  nid.hIcon = reinterpret_cast<HICON>(data.icon.value);
-  // The field holds 127 bytes and the terminating zero, whatever we were given.
-  const std::size_t tipLength = std::min(data.tip.size(), sizeof nid.szTip - 1);
-  std::memcpy(nid.szTip, data.tip.data(), tipLength);
-  if (!platform::hasWideEscape(data.tip)) return Shell_NotifyIconA(trayMessage(action), &nid);
-
-  NOTIFYICONDATAW wide{};
-  wide.cbSize = kNotifyIconDataWideSize;
-  wide.hWnd = nid.hWnd;
-  wide.uID = nid.uID;
-  wide.uFlags = nid.uFlags;
-  wide.uCallbackMessage = nid.uCallbackMessage;
-  wide.hIcon = nid.hIcon;
-  const std::wstring tip = wideFromText(data.tip);
-  std::copy_n(tip.begin(), std::min(tip.size(), std::size(wide.szTip) - 1), wide.szTip);
-  return Shell_NotifyIconW(trayMessage(action), &wide);
-}
-
-std::uintptr_t Win32Platform::moduleHandle() {
-  return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
-}
-
-std::uintptr_t Win32Platform::loadImage(std::uintptr_t module, const std::string& name,
-                                        platform::ImageType type, int width, int height,
-                                        std::uint32_t flags) {
-  const UINT imageType = type == platform::ImageType::Icon ? IMAGE_ICON : IMAGE_BITMAP;
-  return reinterpret_cast<std::uintptr_t>(LoadImageA(
-      reinterpret_cast<HINSTANCE>(module), name.c_str(), imageType, width, height, flags));
-}
-
-bool Win32Platform::destroyIcon(platform::Icon icon) {
-  return DestroyIcon(reinterpret_cast<HICON>(icon.value));
-}
 
 bool Win32Platform::getOpenFileName(platform::OpenFileRequest& request) {
   // The wide dialog, so that any file name can be chosen; names the code page
