@@ -1,6 +1,9 @@
 // The portable rules shared by the sim and desktop backends.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/constants.h"
 #include "platform/portable/mci_rules.h"
 #include "platform/portable/media_formats.h"
@@ -65,6 +68,24 @@ TEST(MessageQueue, QuitComesOutAfterThePostedMessages) {
       {platform::WM_USER, 1}, {platform::WM_USER, 2}, {platform::WM_QUIT, 4}};
   EXPECT_EQ(order, expected);
   EXPECT_FALSE(queue.hasWork());
+}
+
+// A modal loop takes one posted message at a time and leaves the quit request
+// pending; each take that leaves work behind wakes the loop again, so what is
+// still queued reaches a modal loop that the message's handler opens.
+TEST(MessageQueue, AModalLoopsTakeLeavesTheQuitAndWakesForTheRest) {
+  portable::MessageQueue queue;
+  queue.post({platform::Window{1}, platform::WM_USER, 1, 0});
+  queue.post({platform::Window{1}, platform::WM_USER, 2, 0});
+  queue.postQuit(0);
+  std::vector<std::string> seen;
+  queue.setWakeup([&] { seen.push_back("wake"); });
+  platform::Message m;
+  while (queue.takePosted(m)) seen.push_back("message " + std::to_string(m.wParam));
+  ASSERT_TRUE(queue.take(m, true));
+  seen.push_back(m.message == platform::WM_QUIT ? "quit" : "other");
+  const std::vector<std::string> expected{"wake", "message 1", "wake", "message 2", "quit"};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -58,6 +58,27 @@ TEST_F(Windows, CreationSendsCreateSizeAndMove) {
   EXPECT_FALSE(sim.isWindowVisible(w));
 }
 
+// As the system's default handling of a changed position: what moved is told
+// first, then what changed size, and nothing that stayed.
+TEST_F(Windows, AMoveTellsWhatChangedMoveFirst) {
+  struct Case {
+    int x, y, width, height;
+    std::vector<LoggedMessage> heard;
+  };
+  const Case cases[] = {
+      {10, 20, 300, 200, {}},
+      {11, 20, 300, 200, {{platform::WM_MOVE, 0, (20 << 16) | 11}}},
+      {10, 20, 301, 200, {{platform::WM_SIZE, 0, (200 << 16) | 301}}},
+      {5, 6, 7, 8, {{platform::WM_MOVE, 0, (6 << 16) | 5}, {platform::WM_SIZE, 0, (8 << 16) | 7}}},
+  };
+  for (const Case& c : cases) {
+    const Window w = make(0, {}, 10, 20, 300, 200);
+    sim.clearMessageLog(w);
+    EXPECT_TRUE(sim.moveWindow(w, c.x, c.y, c.width, c.height, true));
+    EXPECT_EQ(sim.messageLog(w), c.heard) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(Windows, ARefusedCreationLeavesNoWindow) {
   refuseCreation = true;
   EXPECT_FALSE(make());
