@@ -78,8 +78,6 @@ class DesktopPlatform : public portable::EmulatedPlatform {
   std::optional<std::string> shortPathName(const std::string& path) override;
   std::optional<std::string> environment(const std::string& name) override;
   platform::VersionInfo versionInfo() override;
-  platform::PathStyle pathStyle() override;
-  const char* lineEnding() override;
   std::uint64_t tickCount() override;
   platform::LocalTime localTime() override;
   [[noreturn]] void exitProcess(int code) override;

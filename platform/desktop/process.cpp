@@ -154,10 +154,6 @@ std::optional<std::string> DesktopPlatform::environment(const std::string& name)
 
 platform::VersionInfo DesktopPlatform::versionInfo() { return desktopVersion(); }
 
-platform::PathStyle DesktopPlatform::pathStyle() { return platform::PathStyle::Posix; }
-
-const char* DesktopPlatform::lineEnding() { return "\n"; }
-
 std::uint64_t DesktopPlatform::tickCount() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now() - impl_->start)

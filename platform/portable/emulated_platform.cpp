@@ -1,9 +1,12 @@
-// The module handle and the profile functions of the emulated system.
+// The module handle, the host's path style and line ending, and the profile
+// functions of the emulated system.
 #include "platform/portable/emulated_platform.h"
 
 namespace portable {
 
 std::uintptr_t EmulatedPlatform::moduleHandle() { return kModuleHandle; }
+platform::PathStyle EmulatedPlatform::pathStyle() { return platform::PathStyle::Posix; }
+const char* EmulatedPlatform::lineEnding() { return kLineEnding; }
 
 std::string EmulatedPlatform::profileString(const std::optional<std::string>& section,
                                             const std::optional<std::string>& key,

@@ -8,6 +8,7 @@
 // how a call runs on another thread, the media window's answers, and what it
 // records. Each thread of windows has its own queue, classes, focus and profile
 // files; the desktop program has one, the sim runs each simulated process as one.
+// The host is a POSIX system: its paths, and "\n" at the end of a written line.
 #pragma once
 
 #include <array>
@@ -27,6 +28,8 @@ namespace portable {
 
 // The program's own module, at the address where the system loads an executable.
 inline constexpr std::uintptr_t kModuleHandle = 0x00400000;
+// How a text file that the host writes ends its lines.
+inline constexpr const char* kLineEnding = "\n";
 // The class of the media window that mciWndCreate makes.
 inline constexpr const char* kMediaWindowClass = "MCIWndClass";
 
@@ -57,7 +60,7 @@ struct WindowThread {
   std::map<std::string, platform::WindowClass> classes;  // by lower-case name
   platform::Window active, focus;
   std::array<std::uint8_t, 256> keyboard{};
-  ProfileFiles profiles{"\n"};
+  ProfileFiles profiles{kLineEnding};
 };
 
 class EmulatedPlatform : public platform::Platform {
@@ -98,6 +101,8 @@ class EmulatedPlatform : public platform::Platform {
   bool setKeyboardState(const std::array<std::uint8_t, 256>& state) override;
 
   std::uintptr_t moduleHandle() override;
+  platform::PathStyle pathStyle() override;
+  const char* lineEnding() override;
 
   std::string profileString(const std::optional<std::string>& section,
                             const std::optional<std::string>& key, const std::string& fallback,

@@ -109,8 +109,6 @@ bool SimPlatform::standardOutput(const std::string& text) {
   return true;
 }
 
-platform::PathStyle SimPlatform::pathStyle() { return platform::PathStyle::Posix; }
-const char* SimPlatform::lineEnding() { return "\n"; }
 std::uint64_t SimPlatform::tickCount() { return state_->tick; }
 
 void SimPlatform::setLocalTime(const platform::LocalTime& now) {

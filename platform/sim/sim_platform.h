@@ -451,8 +451,6 @@ class SimPlatform : public portable::EmulatedPlatform {
   std::optional<std::string> registryString(const std::string& key,
                                             const std::string& value) override;
   bool registryKeyExists(const std::string& key) override;
-  platform::PathStyle pathStyle() override;
-  const char* lineEnding() override;
   std::uint64_t tickCount() override;
   platform::LocalTime localTime() override;
   [[noreturn]] void exitProcess(int code) override;
