@@ -1,5 +1,7 @@
-// A small platform for the service tests: every call answers a neutral value,
-// the few that the services use answer what the test chose and are recorded.
+// A small platform for the service tests, on the emulated window system (its
+// windows, queue, keyboard and profile files). What the services ask of the
+// system answers what the test chose and is recorded; the rest answers a
+// neutral value.
 #pragma once
 
 #include <functional>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/portable/emulated_platform.h"
 
 namespace testing_services {
 
@@ -30,7 +32,7 @@ struct Box {
   std::uint32_t style;
 };
 
-class FakePlatform : public platform::Platform {
+class FakePlatform : public portable::EmulatedPlatform {
  public:
   // Chosen answers.
   platform::PathStyle style = platform::PathStyle::Windows;
@@ -84,49 +86,20 @@ class FakePlatform : public platform::Platform {
   std::vector<Launch> launches;
   std::intptr_t launchResult = 42;
 
-  bool registerClass(const platform::WindowClass&) override { return true; }
-  bool unregisterClass(const std::string&) override { return true; }
-  platform::Window createWindow(const platform::WindowCreation&) override {
-    return platform::Window(++lastWindow_);
-  }
-  bool destroyWindow(platform::Window) override { return true; }
-  bool isWindow(platform::Window w) override { return bool(w); }
-  bool showWindow(platform::Window, int) override { return false; }
-  bool isWindowVisible(platform::Window) override { return false; }
-  bool enableWindow(platform::Window, bool) override { return false; }
+  // The window being moved is one the test chose (the media window): the move is
+  // recorded and succeeds, without the system's messages.
   bool moveWindow(platform::Window w, int x, int y, int width, int height, bool repaint) override {
     moves.push_back({w, x, y, width, height, repaint});
     return true;
   }
-  bool setForegroundWindow(platform::Window) override { return true; }
   platform::Window activeWindow() override { return active; }
-  platform::Window focusWindow() override { return {}; }
-  platform::Window setFocus(platform::Window) override { return {}; }
-  std::uint32_t windowStyle(platform::Window) override { return 0; }
-  std::uint32_t registerWindowMessage(const std::string&) override { return 0xC000; }
+  // Recorded and answered by `reply`; no window procedure runs.
+  platform::LResult sendMessage(platform::Window w, std::uint32_t message, platform::WParam wp,
+                                platform::LParam lp) override;
   int systemMetric(int) override { return 0; }
-  std::uint32_t systemColor(int) override { return 0; }
   platform::Brush createSolidBrush(std::uint32_t) override { return platform::Brush(1); }
   bool deleteObject(std::uintptr_t) override { return true; }
   platform::Point cursorPos() override { return {}; }
-
-  platform::LResult defWindowProc(platform::Window, std::uint32_t, platform::WParam,
-                                  platform::LParam) override {
-    return 0;
-  }
-  platform::LResult sendMessage(platform::Window w, std::uint32_t message, platform::WParam wp,
-                                platform::LParam lp) override;
-  bool postMessage(platform::Window, std::uint32_t, platform::WParam, platform::LParam) override {
-    return true;
-  }
-  void postQuitMessage(int) override {}
-  int getMessage(platform::Message&) override { return 0; }
-  bool peekMessage(platform::Message&, bool) override { return false; }
-  platform::LResult dispatchMessage(const platform::Message&) override { return 0; }
-
-  std::int16_t keyState(int) override { return 0; }
-  bool keyboardState(std::array<std::uint8_t, 256>&) override { return true; }
-  bool setKeyboardState(const std::array<std::uint8_t, 256>&) override { return true; }
 
   platform::Menu createMenu() override { return platform::Menu(1); }
   platform::Menu createPopupMenu() override { return platform::Menu(1); }
@@ -150,8 +123,6 @@ class FakePlatform : public platform::Platform {
   bool shellNotifyIcon(platform::TrayAction, const platform::TrayIconData&) override {
     return true;
   }
-
-  std::uintptr_t moduleHandle() override { return 0x400000; }
   std::uintptr_t loadImage(std::uintptr_t, const std::string&, platform::ImageType, int, int,
                            std::uint32_t) override {
     return 0;
@@ -191,19 +162,6 @@ class FakePlatform : public platform::Platform {
     return launchResult;
   }
 
-  std::string profileString(const std::optional<std::string>&, const std::optional<std::string>&,
-                            const std::string& fallback, const std::string&) override {
-    return fallback;
-  }
-  bool writeProfileString(const std::optional<std::string>&, const std::optional<std::string>&,
-                          const std::optional<std::string>&, const std::string&) override {
-    return false;
-  }
-  std::string profileSectionNames(const std::string&) override { return {}; }
-  std::string profileSection(const std::string&, const std::string&) override { return {}; }
-  void holdProfileWrites(const std::string&) override {}
-  platform::ProfileSave saveHeldProfile() override { return {}; }
-
   platform::LockResult createNamedLock(const std::string&) override {
     return platform::LockResult::Created;
   }
@@ -234,8 +192,14 @@ class FakePlatform : public platform::Platform {
   platform::LocalTime localTime() override { return {}; }
   [[noreturn]] void exitProcess(int code) override { throw ProcessExit{code}; }
 
+ protected:
+  portable::WindowThread& currentThread() override { return thread_; }
+  portable::WindowThread* thread(int id) override { return id == thread_.id ? &thread_ : nullptr; }
+  // Nothing else posts: an empty queue stays empty.
+  void waitForMessage(portable::WindowThread&) override { postQuitMessage(0); }
+
  private:
-  std::uintptr_t lastWindow_ = 100;
+  portable::WindowThread thread_;
 };
 
 // Installs a fresh fake for the life of the object.
