@@ -146,28 +146,18 @@ bool MenuTable::append(platform::Menu m, std::uint32_t flags, std::uintptr_t idO
   return true;
 }
 
-MenuTable::Item* MenuTable::findItem(Record& menu, std::uint32_t id, std::uint32_t flags,
-                                     Record** holder) {
-  if (flags & kByPosition) {
-    if (id >= menu.items.size()) return nullptr;
-    *holder = &menu;
-    return &menu.items[id];
-  }
-  for (Item& item : menu.items) {
-    if (item.kind == Item::Kind::String && (item.id & 0xFFFF) == id) {
-      *holder = &menu;
-      return &item;
-    }
-    if (item.kind == Item::Kind::Popup && item.id == id) {
-      *holder = &menu;
-      return &item;
-    }
+MenuTable::Item* MenuTable::findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
+  Record* menu = record(m);
+  if (!menu) return nullptr;
+  if (flags & kByPosition) return id < menu->items.size() ? &menu->items[id] : nullptr;
+  for (Item& item : menu->items) {
+    if (item.kind == Item::Kind::String && (item.id & 0xFFFF) == id) return &item;
+    if (item.kind == Item::Kind::Popup && item.id == id) return &item;
   }
   // By command the search goes down into the submenus, as on Windows.
-  for (Item& item : menu.items) {
+  for (Item& item : menu->items) {
     if (item.kind != Item::Kind::Popup) continue;
-    if (Record* sub = record(platform::Menu{item.id}))
-      if (Item* found = findItem(*sub, id, flags, holder)) return found;
+    if (Item* found = findItem(platform::Menu{item.id}, id, flags)) return found;
   }
   return nullptr;
 }
@@ -193,9 +183,7 @@ void MenuTable::applyLook(Item& item) {
 }
 
 std::int32_t MenuTable::check(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
-  Record* r = record(m);
-  Record* holder = nullptr;
-  Item* item = r ? findItem(*r, id, flags, &holder) : nullptr;
+  Item* item = findItem(m, id, flags);
   if (!item) return kNone;
   std::int32_t previous = item->isChecked ? platform::MF_CHECKED : platform::MF_UNCHECKED;
   item->isChecked = (flags & platform::MF_CHECKED) != 0;
@@ -205,9 +193,7 @@ std::int32_t MenuTable::check(platform::Menu m, std::uint32_t id, std::uint32_t 
 }
 
 std::int32_t MenuTable::enable(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
-  Record* r = record(m);
-  Record* holder = nullptr;
-  Item* item = r ? findItem(*r, id, flags, &holder) : nullptr;
+  Item* item = findItem(m, id, flags);
   if (!item) return kNone;
   std::int32_t previous = item->enabled ? platform::MF_ENABLED : platform::MF_GRAYED;
   item->enabled = !(flags & (platform::MF_GRAYED | platform::MF_DISABLED));
@@ -217,9 +203,7 @@ std::int32_t MenuTable::enable(platform::Menu m, std::uint32_t id, std::uint32_t
 }
 
 std::int32_t MenuTable::state(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
-  Record* r = record(m);
-  Record* holder = nullptr;
-  Item* item = r ? findItem(*r, id, flags, &holder) : nullptr;
+  Item* item = findItem(m, id, flags);
   if (!item) return kNone;
   std::int32_t s = 0;
   if (item->isChecked) s |= platform::MF_CHECKED;
@@ -235,9 +219,7 @@ std::int32_t MenuTable::state(platform::Menu m, std::uint32_t id, std::uint32_t 
 
 bool MenuTable::setBitmaps(platform::Menu m, std::uint32_t id, std::uint32_t flags,
                            platform::Bitmap unchecked, platform::Bitmap checked) {
-  Record* r = record(m);
-  Record* holder = nullptr;
-  Item* item = r ? findItem(*r, id, flags, &holder) : nullptr;
+  Item* item = findItem(m, id, flags);
   if (!item) return false;
   item->unchecked = unchecked;
   item->checked = checked;

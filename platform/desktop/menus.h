@@ -52,7 +52,8 @@ class MenuTable {
   struct Item;
   struct Record;
   Record* record(platform::Menu m);
-  Item* findItem(Record& menu, std::uint32_t id, std::uint32_t flags, Record** holder);
+  // By command in the menu and its submenus, or by position in the menu itself.
+  Item* findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags);
   void applyLook(Item& item);
   void destroyTree(platform::Menu m);
   void changed();
