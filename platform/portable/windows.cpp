@@ -1,13 +1,12 @@
-// Window classes, windows and the message traffic between them, with the
-// system's rules.
+// Window classes, windows and the keyboard state, with the system's rules; the
+// messages between windows are in queue.cpp.
 #include <algorithm>
-#include <memory>
 
 #include "platform/constants.h"
-#include "platform/portable/default_window_proc.h"
 #include "platform/portable/emulated_platform.h"
 #include "platform/portable/session_end.h"
 #include "platform/portable/system_values.h"
+#include "runtime/text.h"
 
 namespace portable {
 namespace {
@@ -23,12 +22,7 @@ constexpr std::uint32_t kWaInactive = 0;
 constexpr std::uint32_t kWaActive = 1;
 
 // Class and message names are compared without regard to case, as the system does.
-std::string nameKey(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
+std::string nameKey(const std::string& name) { return runtime::lowerAscii(name); }
 
 BuiltinClass builtinClass(const std::string& key) {
   if (key == "static") return BuiltinClass::Static;
@@ -405,66 +399,6 @@ std::uint32_t EmulatedPlatform::registerWindowMessage(const std::string& name) {
 }
 
 std::uint32_t EmulatedPlatform::systemColor(int index) { return portable::systemColor(index); }
-
-// ---- Messages ---------------------------------------------------------------
-
-LResult EmulatedPlatform::defWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp) {
-  return defaultWindowProc(*this, w, message, wp, lp);
-}
-
-LResult EmulatedPlatform::sendMessage(Window w, std::uint32_t message, WParam wp, LParam lp) {
-  const WindowRecord* rec = windowRecord(w);
-  if (!rec) return 0;
-  WindowThread* owner = thread(rec->thread);
-  if (!owner || owner == &currentThread()) return callWindowProc(w, message, wp, lp);
-  // Held apart from this frame: a nested loop in the handler can hand the turn
-  // back before the handler has returned.
-  auto result = std::make_shared<LResult>(0);
-  runOnThread(*owner,
-              [this, result, w, message, wp, lp] { *result = callWindowProc(w, message, wp, lp); });
-  return *result;
-}
-
-bool EmulatedPlatform::postMessage(Window w, std::uint32_t message, WParam wp, LParam lp) {
-  WindowThread* target = nullptr;
-  if (w) {
-    int owner = 0;
-    {
-      std::lock_guard lock(tables_);
-      auto it = windows_.find(w.value);
-      if (it == windows_.end()) return false;
-      owner = it->second.thread;
-    }
-    target = thread(owner);
-    if (!target) return false;
-  } else {
-    target = &currentThread();
-  }
-  target->queue.post(platform::Message{w, message, wp, lp});
-  return true;
-}
-
-void EmulatedPlatform::postQuitMessage(int exitCode) { currentThread().queue.postQuit(exitCode); }
-
-int EmulatedPlatform::getMessage(platform::Message& out) {
-  WindowThread& t = currentThread();
-  for (;;) {
-    beforeLook(t, false);
-    if (t.queue.take(out, true)) return out.message == platform::WM_QUIT ? 0 : 1;
-    waitForMessage(t);
-  }
-}
-
-bool EmulatedPlatform::peekMessage(platform::Message& out, bool remove) {
-  WindowThread& t = currentThread();
-  beforeLook(t, true);
-  return t.queue.take(out, remove);
-}
-
-LResult EmulatedPlatform::dispatchMessage(const platform::Message& m) {
-  if (!m.window) return 0;  // a thread message reaches no window
-  return callWindowProc(m.window, m.message, m.wParam, m.lParam);
-}
 
 // ---- Keyboard ---------------------------------------------------------------
 

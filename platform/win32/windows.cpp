@@ -1,4 +1,4 @@
-// Window classes, windows and the message queue.
+// Window classes, windows and the keyboard.
 #include <unordered_map>
 
 #include "platform/win32/media_keys.h"
@@ -31,31 +31,6 @@ LRESULT CALLBACK formWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   // What another copy of the program hands over, checked before the form sees it.
   if (message == WM_COPYDATA) return copyDataFromAnotherCopy(h, wp, lp, found->second);
   return found->second(window(h), message, wp, lp);
-}
-
-// The last message taken from the queue, so that dispatching it again hands the
-// system the original record (time and cursor position included).
-MSG lastTaken{};
-
-platform::Message fromMsg(const MSG& msg) {
-  return platform::Message{window(msg.hwnd), msg.message, msg.wParam, msg.lParam};
-}
-
-MSG toMsg(const platform::Message& m) {
-  if (lastTaken.hwnd == hwnd(m.window) && lastTaken.message == m.message &&
-      lastTaken.wParam == m.wParam && lastTaken.lParam == m.lParam) {
-    return lastTaken;
-  }
-  MSG msg{};
-  msg.hwnd = hwnd(m.window);
-  msg.message = m.message;
-  msg.wParam = m.wParam;
-  msg.lParam = m.lParam;
-  msg.time = static_cast<DWORD>(GetMessageTime());
-  const DWORD pos = GetMessagePos();
-  msg.pt.x = static_cast<short>(LOWORD(pos));
-  msg.pt.y = static_cast<short>(HIWORD(pos));
-  return msg;
 }
 
 }  // namespace
@@ -128,52 +103,6 @@ platform::Point Win32Platform::cursorPos() {
   POINT p{};
   if (!GetCursorPos(&p)) return {};
   return {p.x, p.y};
-}
-
-platform::LResult Win32Platform::defWindowProc(platform::Window w, std::uint32_t message,
-                                               platform::WParam wp, platform::LParam lp) {
-  return DefWindowProcA(hwnd(w), message, wp, lp);
-}
-platform::LResult Win32Platform::sendMessage(platform::Window w, std::uint32_t message,
-                                             platform::WParam wp, platform::LParam lp) {
-  return SendMessageA(hwnd(w), message, wp, lp);
-}
-bool Win32Platform::postMessage(platform::Window w, std::uint32_t message, platform::WParam wp,
-                                platform::LParam lp) {
-  return PostMessageA(hwnd(w), message, wp, lp);
-}
-void Win32Platform::postQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
-
-int Win32Platform::getMessage(platform::Message& out) {
-  MSG msg{};
-  const BOOL result = GetMessageA(&msg, nullptr, 0, 0);
-  if (result == -1) return -1;
-  lastTaken = msg;
-  out = fromMsg(msg);
-  return result ? 1 : 0;
-}
-
-bool Win32Platform::peekMessage(platform::Message& out, bool remove) {
-  MSG msg{};
-  if (!PeekMessageA(&msg, nullptr, 0, 0, remove ? PM_REMOVE : PM_NOREMOVE)) return false;
-  if (remove) lastTaken = msg;
-  out = fromMsg(msg);
-  return true;
-}
-
-bool Win32Platform::translateMessage(const platform::Message& m) {
-  const MSG msg = toMsg(m);
-  return TranslateMessage(&msg);
-}
-
-platform::LResult Win32Platform::dispatchMessage(const platform::Message& m) {
-  const MSG msg = toMsg(m);
-  return DispatchMessageA(&msg);
-}
-
-bool Win32Platform::isDialogMessage(platform::Window dialog, const platform::Message& m) {
-  MSG msg = toMsg(m);
-  return IsDialogMessageA(hwnd(dialog), &msg);
 }
 
 std::int16_t Win32Platform::keyState(int virtualKey) { return GetKeyState(virtualKey); }
