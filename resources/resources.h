@@ -1,6 +1,7 @@
 // The program's images, embedded in the build: the icons MAIN, PAUSE and STOP
-// (.ico, and PNGs for the desktop's icon theme) and the menu bitmaps BACK, EXIT,
-// INFO, MAIL, NEXT and OPEN (.bmp). Backends load them by resource name.
+// (.ico, and PNGs for the desktop's trays) and the menu bitmaps BACK, EXIT,
+// INFO, MAIL, NEXT and OPEN (13 px .bmp, and 16 and 32 px PNG pictures on a
+// transparent ground for the desktop's menus). Backends load them by resource name.
 #pragma once
 
 #include <optional>
@@ -20,7 +21,8 @@ struct Entry {
 };
 
 // The file's bytes. Names compare without regard to letter case, as resource
-// names do. For PNGs, `size` picks the edge (16, 22, 32, 48); 0 means 32.
+// names do. For PNGs, `size` picks the edge (icons 16, 22, 24, 32, 48; menu
+// pictures 16, 32); 0 means 32.
 std::optional<std::span<const unsigned char>> find(std::string_view name, Kind kind, int size = 0);
 
 // Every embedded file, and the names of one kind.

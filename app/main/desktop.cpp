@@ -15,9 +15,12 @@ const desktop::ProgramTexts kTexts{
         "be set).",
     .noTrayTitle = "Sonvel",
     .noTray =
-        "Sonvel cannot show its icon: this desktop has no notification area (system "
-        "tray). Start a panel with a notification area, or a StatusNotifierItem host, and "
-        "then start Sonvel again.",
+        "Sonvel cannot show its icon: this desktop has no notification area (system tray).\n\n"
+        "Install and start a StatusNotifierItem host, then start Sonvel again: on GNOME the "
+        "extension \"AppIndicator and KStatusNotifierItem Support\" (Debian: "
+        "gnome-shell-extension-appindicator), elsewhere a panel with a status tray or a "
+        "system tray.\n\n"
+        "Media keys and MPRIS controls reach Sonvel only while it runs, and it ends now.",
 };
 
 }  // namespace

@@ -2,9 +2,16 @@
 #include "framework/core/forms.h"
 #include "framework/tray/tray_icon.h"
 #include "platform/constants.h"
+#include "runtime/process.h"
 
 namespace tvx {
 namespace {
+
+struct WheelSlot {
+  TrayWheelHandler handler;
+};
+
+TrayWheelHandler& wheelHandler() { return runtime::processLocal<WheelSlot>().handler; }
 
 void runTrayAction(platform::Window window, Action FormRecord::*which) {
   const int slot = findFormByHandle(window);
@@ -27,10 +34,19 @@ void showTrayMenu(platform::Window window) {
 
 }  // namespace
 
+void setTrayWheelHandler(TrayWheelHandler handler) { wheelHandler() = std::move(handler); }
+
 platform::LResult trayNotification(platform::Window window, platform::WParam wParam,
                                    platform::LParam lParam) {
   // One icon per window: only icon id 0 is ours.
   if (wParam != 0) return 0;
+  if ((lParam & 0xFFFF) == platform::WM_MOUSEWHEEL) {
+    const auto delta =
+        static_cast<std::int16_t>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF);
+    // A copy: the handler may set another one.
+    if (TrayWheelHandler handler = wheelHandler(); handler && delta != 0) handler(window, delta);
+    return 0;
+  }
   switch (lParam) {
     case platform::WM_LBUTTONDOWN:
       runTrayAction(window, &FormRecord::NotifyClickAction);

@@ -24,6 +24,13 @@ using TrayIconLoader =
 void setTrayIconLoader(TrayIconLoader loader);
 platform::Icon LOADTRAYICON(std::uintptr_t instance, const std::string& name);
 
+// The wheel turned over the icon of the form whose window this is. The desktop
+// backends hand it in the tray callback as WM_MOUSEWHEEL in the low word of
+// lParam with the distance above it (1/120 of a notch, away from the user
+// positive); nothing acts on it until the application sets a handler.
+using TrayWheelHandler = std::function<void(platform::Window window, int delta)>;
+void setTrayWheelHandler(TrayWheelHandler handler);
+
 // The shell's task bar was made anew (it restarted): the icon of the form whose
 // window this is comes back with its current picture and tooltip.
 platform::LResult addTrayIconAgain(platform::Window window);

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/desktop/colour_scheme.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/images.h"
 #include "platform/platform.h"
 
 namespace desktop {
@@ -52,6 +54,9 @@ int runApplication(int argc, char** argv, const ProgramTexts& texts, const Progr
   QApplication::setApplicationName(QStringLiteral("sonvel"));
   QApplication::setDesktopFileName(QStringLiteral("sonvel"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every window of ours (dialogs, boxes) carries the program's icon.
+  QApplication::setWindowIcon(programIcon());
+  followDesktopColourScheme();
 
   DesktopPlatform backend;
   backend.setProgramTexts(texts);

@@ -14,8 +14,8 @@ namespace desktop {
 struct ProgramTexts {
   std::string noDisplay;    // the terminal's line when there is no display to open
   std::string noTrayTitle;  // the box's title when the desktop has no notification area
-  std::string noTray;       // that box's text, also the terminal's line after the
-                            // program's name
+  std::string noTray;       // that box's text (paragraphs apart by a blank line), also
+                            // the terminal's line after the program's name
 };
 
 class DesktopPlatform : public portable::EmulatedPlatform {

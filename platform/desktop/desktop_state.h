@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kCopyDataMessage = 0xBFFF;
 struct DesktopPlatform::Impl {
   explicit Impl(DesktopPlatform& self)
       : waker(thread.queue, [&self](const platform::Message& m) { self.dispatchMessage(m); }),
-        menus([this](platform::Bitmap b) { return images.image(b.value); }),
+        menus([this](platform::Bitmap b) { return images.menuPicture(b.value); }),
         tray([this](const platform::Message& m) { thread.queue.post(m); }, menus),
         media([this](const platform::Message& m) { thread.queue.post(m); }),
         mailbox([this] {

@@ -8,15 +8,20 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -24,6 +29,8 @@
 
 #include "platform/constants.h"
 #include "platform/desktop/desktop_state.h"
+#include "platform/desktop/line_layout.h"
+#include "platform/desktop/portal.h"
 #include "runtime/text.h"
 
 namespace desktop {
@@ -33,6 +40,7 @@ constexpr std::uint32_t kButtonMask = 0x0F;
 constexpr std::uint32_t kIconMask = 0xF0;
 constexpr std::uint32_t kDefaultMask = 0xF00;
 constexpr std::intptr_t kLaunchOk = 42;
+constexpr int kAboutLineChars = 60;  // the about box's widest line, in average characters
 constexpr std::intptr_t kFileNotFound = 2;
 constexpr std::intptr_t kNoAssociation = 31;
 constexpr int kOpenerStartMs = 5000;
@@ -54,9 +62,37 @@ std::string osName() {
   }
   return "Linux";
 }
+// Large enough that the detail view's columns (name, size, type, date) are
+// not cut: each column as wide as its longest usual text, the name the rest.
+void sizeFileDialog(QFileDialog& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  const int pad = metrics.horizontalAdvance(QStringLiteral("MM"));
+  const int size = metrics.horizontalAdvance(QStringLiteral("1023.9 KiB")) + pad;
+  const int type = metrics.horizontalAdvance(QStringLiteral("MPEG-4 audio File")) + pad;
+  const int date = metrics.horizontalAdvance(QLocale().toString(
+                       QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)) +
+                   pad;
+  const int name = metrics.horizontalAdvance(QLatin1Char('x')) * 40;
+  QSize wanted(name + size + type + date + 260, metrics.height() * 30);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  dialog.resize(wanted);
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    if (header->count() >= 4) {
+      header->resizeSection(1, size);
+      header->resizeSection(2, type);
+      header->resizeSection(3, date);
+      header->resizeSection(0, std::max(name, wanted.width() - 200 - size - type - date));
+    }
+  }
+}
+
 }  // namespace
 
-std::vector<std::string> qtFilters(const std::string& filterText) {
+namespace {
+// The system's filter text as (description, patterns) pairs.
+std::vector<std::pair<std::string, std::string>> filterPairs(const std::string& filterText) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start < filterText.size()) {
@@ -66,11 +102,61 @@ std::vector<std::string> qtFilters(const std::string& filterText) {
     parts.push_back(filterText.substr(start, end - start));
     start = end + 1;
   }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
+  return pairs;
+}
+
+// The desktop's own chooser through the portal; nothing without one.
+std::optional<std::vector<std::string>> portalChoice(const platform::OpenFileRequest& request) {
+  PortalFileRequest ask;
+  if (request.title) ask.title = QString::fromUtf8(request.title->c_str());
+  if (request.initialDir) ask.folder = QString::fromUtf8(request.initialDir->c_str());
+  for (const auto& [name, patterns] : filterPairs(request.filter))
+    ask.filters.emplace_back(QString::fromUtf8(name.c_str()),
+                             QString::fromUtf8(patterns.c_str()).split(u';', Qt::SkipEmptyParts));
+  ask.currentFilter = request.filterIndex > 0 ? request.filterIndex - 1 : 0;
+  ask.multiple = (request.flags & platform::OFN_ALLOWMULTISELECT) != 0;
+  std::optional<QStringList> files = portalOpenFiles(ask);
+  if (!files) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& f : *files) paths.push_back(f.toStdString());
+  return paths;
+}
+
+// Qt's own dialog, in the program's colours (the desktop's scheme).
+std::optional<std::vector<std::string>> qtChoice(const platform::OpenFileRequest& request) {
+  QFileDialog dialog;
+  dialog.setWindowModality(Qt::WindowModal);  // without a parent it blocks nothing
+  if (request.title) dialog.setWindowTitle(QString::fromUtf8(request.title->c_str()));
+  if (request.initialDir) dialog.setDirectory(QString::fromUtf8(request.initialDir->c_str()));
+  QStringList filters;
+  for (const std::string& f : qtFilters(request.filter)) filters << QString::fromUtf8(f.c_str());
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    std::size_t index = request.filterIndex > 0 ? request.filterIndex - 1 : 0;
+    if (index < static_cast<std::size_t>(filters.size()))
+      dialog.selectNameFilter(filters[static_cast<int>(index)]);
+  }
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode((request.flags & platform::OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                                                      : QFileDialog::ExistingFile);
+  // Qt's own dialog, so that its size and columns are ours to set.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setViewMode(QFileDialog::Detail);
+  sizeFileDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::vector<std::string>();
+  std::vector<std::string> paths;
+  for (const QString& f : dialog.selectedFiles()) paths.push_back(f.toStdString());
+  return paths;
+}
+}  // namespace
+
+std::vector<std::string> qtFilters(const std::string& filterText) {
   std::vector<std::string> filters;
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    std::string patterns = parts[i + 1];
+  for (auto [name, patterns] : filterPairs(filterText)) {
     std::replace(patterns.begin(), patterns.end(), ';', ' ');
-    filters.push_back(parts[i] + " (" + patterns + ")");
+    filters.push_back(name + " (" + patterns + ")");
   }
   return filters;
 }
@@ -110,26 +196,14 @@ bool packSelection(const std::vector<std::string>& paths, platform::OpenFileRequ
 
 bool openFileDialog(platform::OpenFileRequest& request) {
   request.error = 0;
-  QFileDialog dialog;
-  dialog.setWindowModality(Qt::WindowModal);  // without a parent it blocks nothing
-  if (request.title) dialog.setWindowTitle(QString::fromUtf8(request.title->c_str()));
-  if (request.initialDir) dialog.setDirectory(QString::fromUtf8(request.initialDir->c_str()));
-  QStringList filters;
-  for (const std::string& f : qtFilters(request.filter)) filters << QString::fromUtf8(f.c_str());
-  if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
-    std::size_t index = request.filterIndex > 0 ? request.filterIndex - 1 : 0;
-    if (index < static_cast<std::size_t>(filters.size()))
-      dialog.selectNameFilter(filters[static_cast<int>(index)]);
-  }
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode((request.flags & platform::OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
-                                                                      : QFileDialog::ExistingFile);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  std::optional<std::vector<std::string>> chosen = portalChoice(request);
+  if (!chosen) chosen = qtChoice(request);
+  if (chosen->empty()) return false;
   std::vector<std::string> paths;
-  for (const QString& f : dialog.selectedFiles()) {
-    if (!QFileInfo(f).isFile()) return false;
-    paths.push_back(QDir::cleanPath(QFileInfo(f).absoluteFilePath()).toStdString());
+  for (const std::string& f : *chosen) {
+    const QFileInfo info(QString::fromStdString(f));
+    if (!info.isFile()) return false;
+    paths.push_back(QDir::cleanPath(info.absoluteFilePath()).toStdString());
   }
   if (!packSelection(paths, request)) {
     request.error = platform::FNERR_BUFFERTOOSMALL;
@@ -229,9 +303,19 @@ void aboutBox(const std::string& appText, const std::string& otherText, const QI
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromUtf8(first.c_str()));
   box.setInformativeText(QString::fromUtf8(otherText.c_str()));
-  // Qt reads the informative text as rich text when it looks like some.
-  if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+  // Qt reads the informative text as rich text when it looks like some, and
+  // wraps it at the width of the line above, which leaves lone words: its
+  // lines are ours.
+  if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
     informative->setTextFormat(Qt::PlainText);
+    informative->setWordWrap(false);
+    const QFontMetrics metrics(informative->font());
+    informative->setText(boxLines(
+                             QString::fromUtf8(otherText.c_str()),
+                             [&](const QString& line) { return metrics.horizontalAdvance(line); },
+                             kAboutLineChars * metrics.averageCharWidth())
+                             .join(u'\n'));
+  }
   if (icon && !icon->isNull()) box.setIconPixmap(QPixmap::fromImage(*icon));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();

@@ -1,16 +1,13 @@
-// Menu captions as a StatusNotifierItem host gets them: Qt exports a menu over
-// D-Bus (dbusmenu) turning only the first "&" of a text into the "_" that marks
-// the access key there, and leaves every other character as it is.
+// Menu captions as a StatusNotifierItem host gets them: dbusmenu marks the
+// access key with "_" and writes "__" for a shown "_".
 #pragma once
 
 #include <QString>
 
 namespace desktop {
 
-// The text to give Qt's exported menu for a caption in the menu syntax ("&&"
-// one "&", "&x" the access key x), so that the host shows what the caption
-// shows: underscores doubled; the caption's access key kept when no "&" of the
-// text comes before it, else the first "&" of the text becomes the access key.
-QString exportedMenuText(const QString& caption);
+// The dbusmenu label of a caption in the menu syntax ("&&" one "&", "&x" the
+// access key x): the same text shown, every "&" as it is.
+QString dbusMenuLabel(const QString& caption);
 
 }  // namespace desktop

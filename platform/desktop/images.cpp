@@ -10,6 +10,7 @@
 #include "platform/constants.h"
 #include "platform/desktop/desktop_state.h"
 #include "platform/desktop/resource_lookup.h"
+#include "platform/desktop/themed_icons.h"
 
 namespace desktop {
 
@@ -46,6 +47,15 @@ QImage readResource(const std::string& name, platform::ImageType type) {
   return decode(*bytes);
 }
 }  // namespace
+
+QIcon programIcon() {
+  QIcon own;
+  for (auto png : resourcePngs("MAIN")) {
+    QImage image = decode(png);
+    if (!image.isNull()) own.addPixmap(QPixmap::fromImage(image));
+  }
+  return themedIcon(themeIconName("MAIN"), own);
+}
 
 std::uintptr_t ImageTable::load(std::uintptr_t module, const std::string& name,
                                 platform::ImageType type, int width, int height,
@@ -109,6 +119,43 @@ QIcon ImageTable::iconSet(std::uintptr_t handle) const {
   if (recentIcons_.size() == kRecentIcons) recentIcons_.pop_back();
   recentIcons_.push_front({name, r.source, icon});
   return icon;
+}
+
+QString ImageTable::installedThemeName(std::uintptr_t handle) const {
+  auto it = images_.find(handle);
+  if (it == images_.end() || it->second.resourceName.empty()) return {};
+  QString name = themeIconName(it->second.resourceName);
+  return !name.isEmpty() && QIcon::hasThemeIcon(name) ? name : QString();
+}
+
+std::optional<MenuPicture> ImageTable::menuPicture(std::uintptr_t handle) const {
+  auto it = images_.find(handle);
+  if (it == images_.end()) return std::nullopt;
+  const Record& r = it->second;
+  if (!r.resourceName.empty())
+    if (auto cached = pictures_.find(r.resourceName); cached != pictures_.end())
+      return cached->second;
+  MenuPicture picture;
+  QIcon own;
+  for (int size : {16, 32})
+    if (auto png = resourcePng(r.resourceName, size)) {
+      QImage image = decode(*png);
+      if (image.isNull()) continue;
+      own.addPixmap(QPixmap::fromImage(image));
+      if (picture.png.isEmpty())
+        picture.png = QByteArray(reinterpret_cast<const char*>(png->data()),
+                                 static_cast<qsizetype>(png->size()));
+    }
+  if (own.isNull()) {
+    own.addPixmap(QPixmap::fromImage(r.scaled));
+    QBuffer buffer(&picture.png);
+    buffer.open(QIODevice::WriteOnly);
+    r.scaled.save(&buffer, "PNG");
+  }
+  picture.themeName = r.resourceName.empty() ? QString() : themeIconName(r.resourceName);
+  picture.icon = picture.themeName.isEmpty() ? own : themedIcon(picture.themeName, own);
+  if (!r.resourceName.empty()) pictures_[r.resourceName] = picture;
+  return picture;
 }
 
 // Shared images belong to the system: destroying one succeeds and keeps it.

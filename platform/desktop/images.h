@@ -10,9 +10,14 @@
 #include <string>
 #include <tuple>
 
+#include "platform/desktop/menus.h"
 #include "platform/platform.h"
 
 namespace desktop {
+
+// The program's icon, for its windows: the theme's "sonvel" where installed,
+// else the embedded renderings of the main icon.
+QIcon programIcon();
 
 class ImageTable {
  public:
@@ -25,6 +30,12 @@ class ImageTable {
   // An icon at every size there is: the embedded renderings of a resource
   // icon, else the loaded picture. Empty for an unknown handle.
   QIcon iconSet(std::uintptr_t handle) const;
+  // The icon's name in the desktop's icon theme, when a theme there has it
+  // (the program installs its tray pictures in hicolor); else empty.
+  QString installedThemeName(std::uintptr_t handle) const;
+  // A menu item's image: the theme's picture of the same use, else our own
+  // art at 16 and 32 px, else the bitmap itself.
+  std::optional<MenuPicture> menuPicture(std::uintptr_t handle) const;
 
  private:
   struct Record {
@@ -43,6 +54,7 @@ class ImageTable {
     QIcon icon;
   };
   mutable std::deque<RecentIcon> recentIcons_;
+  mutable std::map<std::string, MenuPicture> pictures_;  // by resource name
   std::map<std::uintptr_t, Record> images_;
   std::map<std::tuple<std::string, int, int, int>, std::uintptr_t> shared_;
   std::uintptr_t next_ = 0x30000;

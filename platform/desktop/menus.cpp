@@ -1,25 +1,45 @@
 #include "platform/desktop/menus.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
+#include <deque>
 #include <vector>
 
 #include "platform/constants.h"
 #include "platform/desktop/desktop_state.h"
+#include "platform/desktop/exported_label.h"
+#include "platform/desktop/wayland_menu.h"
 
 namespace desktop {
 
 namespace {
 constexpr std::uint32_t kByPosition = 0x0400;
 constexpr std::int32_t kNone = -1;
+
+// A picture's place with nothing in it, for labels to line up.
+const QByteArray& blankPicture() {
+  static const QByteArray png = [] {
+    QImage blank(16, 16, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    blank.save(&buffer, "PNG");
+    return bytes;
+  }();
+  return png;
+}
 }  // namespace
 
 struct MenuTable::Item {
   enum class Kind { String, Popup, Separator } kind = Kind::String;
   std::uintptr_t id = 0;  // command id, or the submenu handle of a popup entry
+  QString caption;        // in the menu syntax: "&" before the access key, "&&" for "&"
   QPointer<QAction> action;
   platform::Bitmap unchecked, checked;
   bool isChecked = false;
@@ -46,7 +66,26 @@ void MenuTable::setChangeListener(std::function<void()> listener) {
 }
 
 void MenuTable::changed() {
+  followReplacement();
   if (listener_) listener_();
+}
+
+// A menu on screen that the program replaced (it rebuilds its menu when the
+// track changes) gives way to the new one, shown at the same place: the check
+// mark follows the track. Looked at once the rebuild is over.
+void MenuTable::followReplacement() {
+  if (tracking_ == 0 || !tracked_ || followPending_) return;
+  followPending_ = true;
+  QTimer::singleShot(0, tracked_.data(), [this] {
+    followPending_ = false;
+    if (tracking_ == 0 || !tracked_ || !tracked_->isVisible()) return;
+    for (auto& [handle, r] : menus_)
+      if (r->menu == tracked_) return;  // still the program's
+    QMenu* next = newestRootPopup();
+    if (!next || next == tracked_) return;
+    followed_ = true;
+    tracked_->close();
+  });
 }
 
 MenuTable::Record* MenuTable::record(platform::Menu m) {
@@ -70,13 +109,70 @@ platform::Menu MenuTable::create(bool popup) {
   return handle;
 }
 
-QMenu* MenuTable::newestRootPopup() {
+MenuTable::Record* MenuTable::newestRootRecord() {
   Record* best = nullptr;
   for (auto& [handle, r] : menus_)
     if (r->popup && !r->attachedTo && !r->items.empty() && r->menu &&
         (!best || r->order > best->order))
       best = r.get();
+  return best;
+}
+
+QMenu* MenuTable::newestRootPopup() {
+  Record* best = newestRootRecord();
   return best ? best->menu.data() : nullptr;
+}
+
+std::shared_ptr<const ExportedMenu> MenuTable::exportedMenu() {
+  using Kind = ExportedMenuEntry::Kind;
+  auto out = std::make_shared<ExportedMenu>();
+  std::vector<ExportedMenuEntry>& entries = out->entries;
+  entries.emplace_back().kind = Kind::Submenu;
+  // Level by level: the root's items keep their ids whatever a submenu holds.
+  std::deque<std::pair<Record*, std::size_t>> pending;
+  if (Record* root = newestRootRecord()) pending.emplace_back(root, 0);
+  while (!pending.empty()) {
+    auto [menu, parent] = pending.front();
+    pending.pop_front();
+    bool pictures = false;
+    const std::size_t first = entries.size();
+    for (const Item& item : menu->items) {
+      ExportedMenuEntry e;
+      e.enabled = item.enabled;
+      if (item.kind == Item::Kind::Separator) {
+        e.kind = Kind::Separator;
+      } else {
+        e.label = dbusMenuLabel(item.caption);
+        if (item.kind == Item::Kind::Popup) {
+          e.kind = Kind::Submenu;
+        } else {
+          e.command = static_cast<std::uint32_t>(item.id & 0xFFFF);
+          if (item.unchecked || item.checked) {
+            platform::Bitmap shown = item.isChecked ? item.checked : item.unchecked;
+            if (auto picture = shown ? bitmaps_(shown) : std::nullopt) {
+              e.iconName = picture->themeName;
+              e.iconPng = picture->png;
+            }
+          } else {
+            e.toggle = true;
+            e.checked = item.isChecked;
+          }
+        }
+      }
+      pictures = pictures || !e.iconName.isEmpty() || !e.iconPng.isEmpty();
+      entries[parent].children.push_back(static_cast<int>(entries.size()));
+      entries.push_back(std::move(e));
+      if (item.kind == Item::Kind::Popup)
+        if (Record* sub = record(platform::Menu{item.id}))
+          pending.emplace_back(sub, entries.size() - 1);
+    }
+    if (pictures)
+      for (std::size_t i = first; i < entries.size(); ++i)
+        if (entries[i].kind != Kind::Separator && entries[i].iconName.isEmpty() &&
+            entries[i].iconPng.isEmpty())
+          entries[i].iconPng = blankPicture();
+  }
+  return out;
 }
 
 void MenuTable::destroyTree(platform::Menu m) {
@@ -138,6 +234,7 @@ bool MenuTable::append(platform::Menu m, std::uint32_t flags, std::uintptr_t idO
     item.action->setData(id);
   }
   item.id = idOrSubmenu;
+  item.caption = text;
   item.enabled = !(flags & (platform::MF_GRAYED | platform::MF_DISABLED));
   item.isChecked = (flags & platform::MF_CHECKED) != 0;
   r->items.push_back(item);
@@ -173,8 +270,8 @@ void MenuTable::applyLook(Item& item) {
   if (hasImages) {
     a->setCheckable(false);
     platform::Bitmap shown = item.isChecked ? item.checked : item.unchecked;
-    std::optional<QImage> image = shown ? bitmaps_(shown) : std::nullopt;
-    a->setIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
+    std::optional<MenuPicture> picture = shown ? bitmaps_(shown) : std::nullopt;
+    a->setIcon(picture ? picture->icon : QIcon());
   } else {
     a->setIcon(QIcon());
     a->setCheckable(item.isChecked);
@@ -234,7 +331,17 @@ std::optional<std::uint32_t> MenuTable::track(platform::Menu m, int x, int y) {
   if (!r || !r->menu || tracking_ > 0) return std::nullopt;
   QPointer<QMenu> menu = r->menu;
   ++tracking_;
-  QAction* chosen = menu->exec(QPoint(x, y));
+  QAction* chosen = nullptr;
+  for (;;) {
+    tracked_ = menu;
+    followed_ = false;
+    prepareStandAloneMenu(*menu);
+    chosen = menu->exec(QPoint(x, y));
+    if (!followed_) break;
+    menu = newestRootPopup();
+    if (!menu) break;
+  }
+  tracked_ = nullptr;
   --tracking_;
   std::uint32_t id = 0;
   if (chosen && chosen->data().isValid()) id = chosen->data().toUInt();

@@ -2,7 +2,10 @@
 // the item images in the check-mark area.
 #pragma once
 
+#include <QByteArray>
+#include <QIcon>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,18 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/dbus_menu.h"
 #include "platform/platform.h"
 
 class QMenu;
 
-class QImage;
-
 namespace desktop {
+
+// An item image as the desktop shows it: the theme's picture where the theme has
+// one (by its freedesktop name), else the program's own.
+struct MenuPicture {
+  QIcon icon;
+  QString themeName;  // empty for a picture of a file
+  QByteArray png;     // the program's own picture at 16 px, for a menu host
+};
 
 class MenuTable {
  public:
-  // Looks up the picture of a bitmap handle (13x13 item images).
-  using BitmapSource = std::function<std::optional<QImage>(platform::Bitmap)>;
+  // Looks up the picture of a bitmap handle (the item images).
+  using BitmapSource = std::function<std::optional<MenuPicture>(platform::Bitmap)>;
   explicit MenuTable(BitmapSource bitmaps);
   ~MenuTable();
   MenuTable(const MenuTable&) = delete;
@@ -45,6 +55,11 @@ class MenuTable {
   // inside another one and has items.
   QMenu* newestRootPopup();
   QMenu* qmenu(platform::Menu m);
+  // That menu as a StatusNotifierItem host gets it: every item without
+  // images a check item, checked or not; items with images by their pictures'
+  // names; where a menu has pictures, a blank one for the items without, so
+  // that the host lines their labels up.
+  std::shared_ptr<const ExportedMenu> exportedMenu();
   // Called whenever the result of newestRootPopup() may have changed.
   void setChangeListener(std::function<void()> listener);
 
@@ -52,6 +67,8 @@ class MenuTable {
   struct Item;
   struct Record;
   Record* record(platform::Menu m);
+  Record* newestRootRecord();
+  void followReplacement();
   // By command in the menu and its submenus, or by position in the menu itself.
   Item* findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags);
   void applyLook(Item& item);
@@ -64,6 +81,9 @@ class MenuTable {
   std::uintptr_t next_ = 0x20000;
   std::uint64_t createdCount_ = 0;
   int tracking_ = 0;
+  QPointer<QMenu> tracked_;  // the menu on screen
+  bool followed_ = false;    // it was closed for the menu that replaced it
+  bool followPending_ = false;
   std::function<void()> listener_;
   std::vector<QPointer<QMenu>> doomed_;
 };

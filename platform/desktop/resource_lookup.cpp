@@ -14,10 +14,15 @@ std::optional<std::span<const std::uint8_t>> resourceBytes(const std::string& na
 
 std::vector<std::span<const std::uint8_t>> resourcePngs(const std::string& name) {
   std::vector<std::span<const std::uint8_t>> out;
-  for (int size : {16, 22, 32, 48})
-    if (auto bytes = resources::find(name, resources::Kind::Png, size))
-      out.emplace_back(bytes->data(), bytes->size());
+  for (int size : {16, 22, 24, 32, 48})
+    if (auto bytes = resourcePng(name, size)) out.push_back(*bytes);
   return out;
+}
+
+std::optional<std::span<const std::uint8_t>> resourcePng(const std::string& name, int size) {
+  if (auto bytes = resources::find(name, resources::Kind::Png, size))
+    return std::span<const std::uint8_t>(bytes->data(), bytes->size());
+  return std::nullopt;
 }
 
 }  // namespace desktop

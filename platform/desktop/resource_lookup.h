@@ -17,5 +17,7 @@ std::optional<std::span<const std::uint8_t>> resourceBytes(const std::string& na
 
 // The PNG renderings of an icon resource, at each size that is embedded.
 std::vector<std::span<const std::uint8_t>> resourcePngs(const std::string& name);
+// One PNG of `name` at `size` px, if embedded.
+std::optional<std::span<const std::uint8_t>> resourcePng(const std::string& name, int size);
 
 }  // namespace desktop

@@ -1,26 +1,80 @@
 #include "platform/desktop/tray.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QIcon>
-#include <QMenu>
+#include <QObject>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtEndian>
+#include <algorithm>
 #include <iostream>
 
 #include "platform/constants.h"
 #include "platform/desktop/desktop_state.h"
 #include "platform/desktop/dialogs.h"
-#include "platform/desktop/exported_label.h"
 #include "platform/desktop/menus.h"
+#include "platform/desktop/status_notifier_item.h"
 
 namespace desktop {
+
+namespace {
+
+// A StatusNotifierItem host takes every size it may draw: 16 to 48 px.
+DBusImages dbusImages(const QIcon& icon) {
+  DBusImages images;
+  QList<QSize> sizes = icon.availableSizes();
+  if (sizes.isEmpty()) sizes = {QSize(16, 16), QSize(22, 22), QSize(32, 32)};
+  for (const QSize& size : sizes) {
+    if (size.width() > 64 || size.height() > 64) continue;
+    QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) continue;
+    DBusImage out{image.width(), image.height(), QByteArray()};
+    out.argb.resize(static_cast<qsizetype>(image.width()) * image.height() * 4);
+    auto* to = reinterpret_cast<quint32*>(out.argb.data());
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) *to++ = qToBigEndian<quint32>(row[x]);
+    }
+    images.append(out);
+  }
+  return images;
+}
+
+QIcon blankIcon() {
+  QPixmap blank(16, 16);
+  blank.fill(Qt::transparent);
+  return QIcon(blank);
+}
+
+// Qt's XEmbed icon is a widget of its own class and gives no signal for the
+// wheel: its wheel events are taken on their way to it.
+class WheelFilter : public QObject {
+ public:
+  explicit WheelFilter(std::function<void(int)> onWheel) : onWheel_(std::move(onWheel)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
+        qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") == 0) {
+      const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+      if (delta != 0) onWheel_(delta);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(int)> onWheel_;
+};
+
+}  // namespace
 
 // One round trip: a watcher that is not there answers with an error at once.
 bool statusNotifierHostPresent() {
@@ -45,15 +99,25 @@ QString trayToolTip(const std::string& tip, bool statusNotifier) {
   return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
-Tray::Tray(Poster post, MenuTable& menus) : post_(std::move(post)), menus_(menus) {
+platform::LParam wheelNotification(int delta) {
+  const auto distance =
+      static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(delta, -32768, 32767)));
+  return static_cast<platform::LParam>((static_cast<std::uint32_t>(distance) << 16) |
+                                       platform::WM_MOUSEWHEEL);
+}
+
+Tray::Tray(Poster post, MenuTable& menus)
+    : post_(std::move(post)), menus_(menus), context_(std::make_unique<QObject>()) {
   menus_.setChangeListener([this] { offerMenu(); });
 }
 
-Tray::~Tray() { delete icon_; }
+Tray::~Tray() {
+  delete icon_;
+  item_.reset();
+}
 
 // A StatusNotifierItem host answers on the session bus; otherwise Qt looks for
-// an XEmbed tray. The first answer also tells which of the two Qt uses, since
-// Qt makes the same test once per process.
+// an XEmbed tray. The answer also tells which of the two the icon goes to.
 bool Tray::trayPresent() {
   statusNotifier_ = statusNotifierHostPresent();
   found_ = statusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable();
@@ -62,7 +126,7 @@ bool Tray::trayPresent() {
 
 // Waits in a local loop (our queue is not served; nothing is queued this early).
 bool Tray::waitForTray() {
-  if (icon_ || found_ || trayPresent()) return true;
+  if (shown() || found_ || trayPresent()) return true;
   QDeadlineTimer deadline(waitMs_);
   while (!deadline.hasExpired()) {
     QEventLoop loop;
@@ -73,12 +137,32 @@ bool Tray::waitForTray() {
   return false;
 }
 
-bool Tray::add(const platform::TrayIconData& data, const QIcon& icon) {
-  if (icon_ || !data.window) return false;
+bool Tray::add(const platform::TrayIconData& data, const QIcon& icon, const QString& themeName) {
+  if (shown() || !data.window) return false;
   if (!waitForTray()) return false;
-  window_ = data.window;
+  window_ = data.window.value;
   id_ = data.id;
   callback_ = data.callbackMessage;
+  if (statusNotifier_) {
+    StatusNotifierItem::Handlers handlers;
+    handlers.activate = [this] { mouse(platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP); };
+    handlers.secondary = [this] { mouse(platform::WM_MBUTTONDOWN, platform::WM_MBUTTONUP); };
+    handlers.contextMenu = [this] { mouse(platform::WM_RBUTTONDOWN, platform::WM_RBUTTONUP); };
+    handlers.wheel = [this](int delta) { wheel(delta); };
+    handlers.command = [this](std::uint32_t command) {
+      if (std::uintptr_t w = window_)
+        post_({platform::Window{w}, platform::WM_COMMAND, command, 0});
+    };
+    item_ = std::make_unique<StatusNotifierItem>(std::move(handlers));
+    modify(data, icon, themeName);
+    exportMenu();
+    if (!item_->start()) {
+      item_.reset();
+      window_ = 0;
+      return false;
+    }
+    return true;
+  }
   icon_ = new QSystemTrayIcon();
   QObject::connect(icon_, &QSystemTrayIcon::activated, icon_,
                    [this](QSystemTrayIcon::ActivationReason reason) {
@@ -99,101 +183,77 @@ bool Tray::add(const platform::TrayIconData& data, const QIcon& icon) {
                          break;
                      }
                    });
-  modify(data, icon);
-  offerMenu();
+  if (!wheelFilter_) {
+    wheelFilter_ = new WheelFilter([this](int delta) { wheel(delta); });
+    wheelFilter_->setParent(context_.get());
+    qApp->installEventFilter(wheelFilter_);
+  }
+  modify(data, icon, themeName);
   icon_->show();
   return true;
 }
 
-bool Tray::modify(const platform::TrayIconData& data, const QIcon& icon) {
-  if (!icon_ || data.window != window_ || data.id != id_) return false;
+bool Tray::modify(const platform::TrayIconData& data, const QIcon& icon, const QString& themeName) {
+  if (!shown() || data.window.value != window_ || data.id != id_) return false;
   if (data.flags & platform::NIF_MESSAGE) callback_ = data.callbackMessage;
   if (data.flags & platform::NIF_ICON) {
-    if (icon.isNull()) {
-      QPixmap blank(16, 16);
-      blank.fill(Qt::transparent);
-      icon_->setIcon(QIcon(blank));
-    } else {
-      icon_->setIcon(icon);
-    }
+    const QIcon shownIcon = icon.isNull() ? blankIcon() : icon;
+    if (item_) item_->setIcon(dbusImages(shownIcon), icon.isNull() ? QString() : themeName);
+    if (icon_) icon_->setIcon(shownIcon);
   }
-  if (data.flags & platform::NIF_TIP) icon_->setToolTip(trayToolTip(data.tip, statusNotifier_));
+  if (data.flags & platform::NIF_TIP) {
+    if (item_) item_->setToolTip(trayToolTip(data.tip, true));
+    if (icon_) icon_->setToolTip(trayToolTip(data.tip, false));
+  }
   return true;
 }
 
 bool Tray::remove(const platform::TrayIconData& data) {
-  if (!icon_ || data.window != window_ || data.id != id_) return false;
-  icon_->hide();
-  icon_->deleteLater();
-  icon_ = nullptr;
-  found_ = false;       // the next add looks again
-  exported_ = nullptr;  // went with the icon's menu registration
-  exportedSubmenus_.clear();
-  window_ = platform::Window{};
+  if (!shown() || data.window.value != window_ || data.id != id_) return false;
+  if (icon_) {
+    icon_->hide();
+    icon_->deleteLater();
+    icon_ = nullptr;
+  }
+  item_.reset();   // its names and objects leave the bus
+  found_ = false;  // the next add looks again
+  window_ = 0;
   return true;
 }
 
 void Tray::hideNow() {
   if (icon_) icon_->hide();
+  item_.reset();
 }
 
-// A press and its release, as the shell reports them.
+// A press and its release, as the shell reports them. Any thread.
 void Tray::mouse(std::uint32_t down, std::uint32_t up) {
-  if (!window_ || !callback_) return;
-  post_({window_, callback_, id_, static_cast<platform::LParam>(down)});
-  post_({window_, callback_, id_, static_cast<platform::LParam>(up)});
+  const std::uintptr_t w = window_;
+  const std::uint32_t callback = callback_;
+  if (!w || !callback) return;
+  post_({platform::Window{w}, callback, id_, static_cast<platform::LParam>(down)});
+  post_({platform::Window{w}, callback, id_, static_cast<platform::LParam>(up)});
 }
 
-// On an XEmbed tray Qt pops a context menu itself on a right click, and the
-// program shows its own at the right press: so the menu is offered only to a
-// StatusNotifierItem host, which draws it from the exported menu (or asks for
-// it with ContextMenu, which reaches the program as the right press).
+void Tray::wheel(int delta) {
+  const std::uintptr_t w = window_;
+  const std::uint32_t callback = callback_;
+  if (!w || !callback) return;
+  post_({platform::Window{w}, callback, id_, wheelNotification(delta)});
+}
+
+// A StatusNotifierItem host draws the menu itself from what we export (or asks
+// for it with ContextMenu, which reaches the program as the right press). On an
+// XEmbed tray the program shows its own menu at the right press.
 void Tray::offerMenu() {
-  if (!icon_ || !statusNotifier_ || mirrorPending_) return;
-  mirrorPending_ = true;  // one copy after a burst of changes (a whole rebuild)
-  QTimer::singleShot(0, icon_, [this] { mirrorMenu(); });
+  if (!item_ || exportPending_) return;
+  exportPending_ = true;  // one picture after a burst of changes (a whole rebuild)
+  QTimer::singleShot(0, context_.get(), [this] { exportMenu(); });
 }
 
-void Tray::mirrorMenu() {
-  mirrorPending_ = false;
-  if (!icon_) return;
-  if (!exported_) {
-    exported_ = new QMenu();
-    icon_->setContextMenu(exported_);
-  }
-  exported_->clear();
-  for (QMenu* sub : exportedSubmenus_) sub->clear();
-  std::size_t submenus = 0;
-  if (QMenu* source = menus_.newestRootPopup()) copyInto(exported_, source, submenus);
-}
-
-// Submenus are refilled, never replaced: Qt gives every new submenu of an
-// exported menu a D-Bus menu of its own and never frees it.
-QMenu* Tray::exportedSubmenu(std::size_t index) {
-  while (exportedSubmenus_.size() <= index) exportedSubmenus_.push_back(new QMenu(exported_));
-  return exportedSubmenus_[index];
-}
-
-void Tray::copyInto(QMenu* target, QMenu* source, std::size_t& submenus) {
-  for (QAction* a : source->actions()) {
-    if (a->isSeparator()) {
-      target->addSeparator();
-    } else if (QMenu* sub = a->menu()) {
-      QMenu* copy = exportedSubmenu(submenus++);
-      copy->setTitle(exportedMenuText(a->text()));
-      copyInto(copy, sub, submenus);
-      target->addMenu(copy)->setIcon(a->icon());
-    } else {
-      QAction* copy = target->addAction(a->icon(), exportedMenuText(a->text()));
-      copy->setEnabled(a->isEnabled());
-      copy->setCheckable(a->isCheckable());
-      copy->setChecked(a->isChecked());
-      std::uint32_t id = a->data().toUInt();
-      QObject::connect(copy, &QAction::triggered, copy, [this, id] {
-        if (window_) post_({window_, platform::WM_COMMAND, id, 0});
-      });
-    }
-  }
+void Tray::exportMenu() {
+  exportPending_ = false;
+  if (item_) item_->setMenu(menus_.exportedMenu());
 }
 
 // ---- The notification icon ----------------------------------------------------
@@ -205,18 +265,22 @@ void DesktopPlatform::setProgramTexts(ProgramTexts texts) { impl_->texts = std::
 bool DesktopPlatform::shellNotifyIcon(platform::TrayAction action,
                                       const platform::TrayIconData& data) {
   QIcon icon = data.icon ? impl_->images.iconSet(data.icon.value) : QIcon();
+  QString themeName = data.icon ? impl_->images.installedThemeName(data.icon.value) : QString();
   switch (action) {
     case platform::TrayAction::Add:
       if (!impl_->tray.waitForTray()) {
         const ProgramTexts& texts = impl_->texts;
-        std::cerr << "sonvel: " << texts.noTray << std::endl;
+        std::string line = texts.noTray;  // one line on the terminal
+        for (std::size_t at; (at = line.find("\n\n")) != std::string::npos;)
+          line.replace(at, 2, " ");
+        std::cerr << "sonvel: " << line << std::endl;
         impl_->endingWithoutTray = true;
         desktop::messageBox(texts.noTray, texts.noTrayTitle, platform::MB_ICONWARNING);
         exitProcess(1);
       }
-      return impl_->tray.add(data, icon);
+      return impl_->tray.add(data, icon, themeName);
     case platform::TrayAction::Modify:
-      return impl_->tray.modify(data, icon);
+      return impl_->tray.modify(data, icon, themeName);
     case platform::TrayAction::Delete:
       return impl_->tray.remove(data);
   }

@@ -1,7 +1,8 @@
-// The notification icon on the desktop's tray: a StatusNotifierItem host or an
-// XEmbed system tray, whichever Qt finds.
+// The notification icon on the desktop's tray: our own StatusNotifierItem for a
+// host on the session bus, else Qt's icon in an XEmbed system tray (X11).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,13 +10,14 @@
 #include "platform/platform.h"
 
 class QIcon;
+class QObject;
 class QString;
-class QMenu;
 class QSystemTrayIcon;
 
 namespace desktop {
 
 class MenuTable;
+class StatusNotifierItem;
 
 class Tray {
  public:
@@ -25,11 +27,12 @@ class Tray {
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
 
-  bool add(const platform::TrayIconData& data, const QIcon& icon);
-  bool modify(const platform::TrayIconData& data, const QIcon& icon);
+  // `themeName` names the icon in the desktop's theme, empty when it has none.
+  bool add(const platform::TrayIconData& data, const QIcon& icon, const QString& themeName);
+  bool modify(const platform::TrayIconData& data, const QIcon& icon, const QString& themeName);
   bool remove(const platform::TrayIconData& data);
   void hideNow();  // before the process ends
-  platform::Window window() const { return window_; }
+  platform::Window window() const { return platform::Window{window_.load()}; }
   // True once a tray is there; waits for one that appears late (session start).
   bool waitForTray();
 
@@ -39,33 +42,36 @@ class Tray {
  private:
   bool trayPresent();
   void mouse(std::uint32_t down, std::uint32_t up);
+  void wheel(int delta);
   void offerMenu();
-  void mirrorMenu();
-  void copyInto(QMenu* target, QMenu* source, std::size_t& submenus);
-  QMenu* exportedSubmenu(std::size_t index);
+  void exportMenu();
+  bool shown() const { return icon_ || item_; }
 
   Poster post_;
   MenuTable& menus_;
-  QSystemTrayIcon* icon_ = nullptr;
-  platform::Window window_;
-  std::uint32_t id_ = 0;
-  std::uint32_t callback_ = 0;
+  std::unique_ptr<QObject> context_;  // owns the timers and the XEmbed wheel filter
+  QSystemTrayIcon* icon_ = nullptr;   // on an XEmbed tray
+  QObject* wheelFilter_ = nullptr;
+  std::unique_ptr<StatusNotifierItem> item_;
+  // Read by the bus's thread, which hands on the item's clicks.
+  std::atomic<std::uintptr_t> window_{0};
+  std::atomic<std::uint32_t> id_{0};
+  std::atomic<std::uint32_t> callback_{0};
   bool statusNotifier_ = false;
   bool found_ = false;  // the last look found a tray: the add after it asks no second time
-  // What a StatusNotifierItem host sees: one menu for the process's life, a copy
-  // of the program's current tray menu. Qt's exported menu must never change
-  // identity or lose its QMenu while registered.
-  QMenu* exported_ = nullptr;
-  std::vector<QMenu*> exportedSubmenus_;  // children of exported_, in the order of the copy
-  bool mirrorPending_ = false;
+  bool exportPending_ = false;
   int waitMs_ = 10000;
 };
 
 // The tooltip text for Qt: the tip shown as the plain text it is in either kind of tray.
 QString trayToolTip(const std::string& tip, bool statusNotifier);
 
-// True when a StatusNotifierItem host is registered on the session bus (the
-// test Qt itself makes when it picks its tray).
+// True when a StatusNotifierItem host is registered on the session bus.
 bool statusNotifierHostPresent();
+
+// The tray callback's lParam for a turn of the wheel: the message in the low
+// word, the distance (1/120 of a notch, away from the user positive) above it,
+// as WM_MOUSEWHEEL carries it.
+platform::LParam wheelNotification(int delta);
 
 }  // namespace desktop

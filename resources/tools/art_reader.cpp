@@ -1,6 +1,6 @@
 // The pixel-art source: a header line, a palette legend, then one text line per row.
 //
-//   format icon            (or: format bitmap)
+//   format icon            (or: format bitmap, format picture)
 //   colour . transparent   one character, then a colour RRGGBB or "transparent"
 //   colour G 43A047
 //   pixels
@@ -67,8 +67,10 @@ Image readArt(const std::filesystem::path& file) {
         image.format = Format::Icon;
       } else if (value == "bitmap") {
         image.format = Format::Bitmap;
+      } else if (value == "picture") {
+        image.format = Format::Picture;
       } else {
-        fail(file, line, "format must be icon or bitmap");
+        fail(file, line, "format must be icon, bitmap or picture");
       }
       formatSeen = true;
     } else if (keyword == "colour") {
@@ -87,6 +89,14 @@ Image readArt(const std::filesystem::path& file) {
   }
   if (!formatSeen) fail(file, 1, "no format line");
   if (image.height == 0) fail(file, 1, "no pixels");
+  if (image.format == Format::Picture) {
+    // NAME-SIZE.txt: drawn at SIZE pixels square.
+    const std::size_t dash = image.name.rfind('-');
+    if (dash == std::string::npos || image.name.substr(dash + 1) != std::to_string(image.width) ||
+        image.width != image.height)
+      fail(file, 1, "a picture is square and named NAME-SIZE after its size");
+    image.name.resize(dash);
+  }
   if (image.format == Format::Bitmap) {
     if (image.palette.size() != 2) fail(file, 1, "a bitmap has exactly two colours");
     for (const auto& c : image.palette) {

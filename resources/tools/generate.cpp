@@ -36,6 +36,10 @@ std::vector<std::string> generateAll(const std::filesystem::path& artDir,
       emit(image.name + ".ico", writeIco(image));
       for (int size : kPngSizes)
         emit(image.name + "-" + std::to_string(size) + ".png", writePng(image, size));
+    } else if (image.format == Format::Picture) {
+      const Image twice = scaledTwice(image);
+      emit(image.name + "-" + std::to_string(image.width) + ".png", writeExactPng(image));
+      emit(image.name + "-" + std::to_string(twice.width) + ".png", writeExactPng(twice));
     } else {
       emit(image.name + ".bmp", writeBmp(image));
     }

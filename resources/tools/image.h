@@ -14,10 +14,12 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
-enum class Format { Icon, Bitmap };
+// A picture is a menu picture for the desktop: PNGs only, at the drawn size
+// and at twice it (Scale2x, so that the pixel art keeps its edges).
+enum class Format { Icon, Bitmap, Picture };
 
 struct Image {
-  std::string name;  // the resource name, from the file name
+  std::string name;  // the resource name, from the file name (a picture's without "-SIZE")
   Format format = Format::Icon;
   int width = 0, height = 0;
   std::vector<Colour> palette;
@@ -38,7 +40,7 @@ Bytes writeBmp(const Image& image);  // 1 bit per pixel, two-entry palette
 // RGBA PNG of `size` x `size`, the image resampled by area.
 Bytes writePng(const Image& image, int size);
 
-inline constexpr int kPngSizes[] = {16, 22, 32, 48};
+inline constexpr int kPngSizes[] = {16, 22, 24, 32, 48};
 // The sizes Windows asks for: small icons at 100, 125 and 150 % and large ones.
 inline constexpr int kIcoSizes[] = {16, 20, 24, 32, 48};
 
@@ -47,6 +49,10 @@ struct Rgba {
 };
 // The image resampled by area to `size` x `size`, top row first.
 std::vector<Rgba> resampled(const Image& image, int size);
+// The image at twice its size by Scale2x: edges stay sharp and diagonals smooth.
+Image scaledTwice(const Image& image);
+// RGBA PNG of the image as drawn, pixel for pixel.
+Bytes writeExactPng(const Image& image);
 
 // Writes every file made from the sources in `artDir` into `outDir`; returns the file names.
 std::vector<std::string> generateAll(const std::filesystem::path& artDir,

@@ -59,19 +59,20 @@ Bytes storedZlib(const Bytes& raw) {
 
 }  // namespace
 
-Bytes writePng(const Image& image, int size) {
+namespace {
+
+Bytes pngOf(const std::vector<Rgba>& pixels, int width, int height) {
   Bytes raw;
-  const std::vector<Rgba> pixels = resampled(image, size);
-  for (int y = 0; y < size; ++y) {
+  for (int y = 0; y < height; ++y) {
     raw.push_back(0);  // no filter
-    for (int x = 0; x < size; ++x) {
-      const Rgba& px = pixels[static_cast<std::size_t>(y * size + x)];
+    for (int x = 0; x < width; ++x) {
+      const Rgba& px = pixels[static_cast<std::size_t>(y * width + x)];
       raw.insert(raw.end(), {px.r, px.g, px.b, px.a});
     }
   }
   Bytes header;
-  putBe32(header, static_cast<std::uint32_t>(size));
-  putBe32(header, static_cast<std::uint32_t>(size));
+  putBe32(header, static_cast<std::uint32_t>(width));
+  putBe32(header, static_cast<std::uint32_t>(height));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
 
   Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -79,6 +80,21 @@ Bytes writePng(const Image& image, int size) {
   putChunk(out, "IDAT", storedZlib(raw));
   putChunk(out, "IEND", {});
   return out;
+}
+
+}  // namespace
+
+Bytes writePng(const Image& image, int size) { return pngOf(resampled(image, size), size, size); }
+
+Bytes writeExactPng(const Image& image) {
+  std::vector<Rgba> pixels;
+  pixels.reserve(image.pixels.size());
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const Colour& c = image.at(x, y);
+      pixels.push_back(c.transparent ? Rgba{0, 0, 0, 0} : Rgba{c.r, c.g, c.b, 255});
+    }
+  return pngOf(pixels, image.width, image.height);
 }
 
 }  // namespace resgen

@@ -54,3 +54,38 @@ std::vector<Rgba> resampled(const Image& image, int size) {
 }
 
 }  // namespace resgen
+
+namespace resgen {
+
+// Scale2x (EPX): each pixel becomes four; a corner takes the colour of its two
+// neighbours where they agree and the pixel stands between other colours.
+Image scaledTwice(const Image& image) {
+  Image out = image;
+  out.width = image.width * 2;
+  out.height = image.height * 2;
+  out.pixels.assign(static_cast<std::size_t>(out.width * out.height), 0);
+  auto at = [&](int x, int y) {
+    x = std::clamp(x, 0, image.width - 1);
+    y = std::clamp(y, 0, image.height - 1);
+    return image.pixels[static_cast<std::size_t>(y * image.width + x)];
+  };
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t p = at(x, y), up = at(x, y - 1), left = at(x - 1, y), right = at(x + 1, y),
+                         down = at(x, y + 1);
+      std::uint8_t corner[4] = {p, p, p, p};
+      if (up != down && left != right) {
+        if (left == up) corner[0] = up;
+        if (up == right) corner[1] = right;
+        if (left == down) corner[2] = left;
+        if (down == right) corner[3] = down;
+      }
+      for (int i = 0; i < 4; ++i)
+        out.pixels[static_cast<std::size_t>((y * 2 + i / 2) * out.width + x * 2 + i % 2)] =
+            corner[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace resgen

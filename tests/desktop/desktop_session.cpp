@@ -38,6 +38,7 @@ void end(std::unique_ptr<QProcess>& p) {
 DesktopSession::~DesktopSession() {
   end(dbus_);
   end(xvfb_);
+  if (!busConfig_.empty()) std::filesystem::remove(busConfig_);
 }
 
 bool DesktopSession::start(std::string& why) {
@@ -73,11 +74,25 @@ bool DesktopSession::start(std::string& why) {
     why = "Xvfb did not start";
     return false;
   }
+  // A bus that starts no service of the machine's (a desktop portal would
+  // answer the file dialog): what the tests need, they own themselves.
+  busConfig_ = (std::filesystem::temp_directory_path() /
+                ("sonvel-test-bus-" + std::to_string(::getpid()) + ".conf"))
+                   .string();
+  std::ofstream(busConfig_) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                               "Configuration 1.0//EN\" "
+                               "\"http://www.freedesktop.org/standards/dbus/1.0/"
+                               "busconfig.dtd\">\n"
+                               "<busconfig><type>session</type>"
+                               "<listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                               "<policy context=\"default\"><allow send_destination=\"*\" "
+                               "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                               "<allow own=\"*\"/></policy></busconfig>\n";
   dbus_ = std::make_unique<QProcess>();
   endWithParent(*dbus_);
   dbus_->start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1")});
+               {QStringLiteral("--config-file=") + QString::fromStdString(busConfig_),
+                QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
   if (!dbus_->waitForReadyRead(10000)) {
     why = "dbus-daemon did not start";
     return false;

@@ -23,7 +23,7 @@ class DesktopSession {
 
  private:
   std::unique_ptr<QProcess> xvfb_, dbus_;
-  std::string display_, bus_;
+  std::string display_, bus_, busConfig_;
 };
 
 }  // namespace desktop_test

@@ -13,6 +13,7 @@
 #include "tests/desktop/captured_sound.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/media_files.h"
+#include "tests/desktop/midi_writer.h"
 
 namespace desktop_test {
 namespace {
@@ -50,6 +51,67 @@ class MediaPlayTest : public DesktopFixture {
     return m;
   }
 };
+
+// The level of the sound heard, in dB of full scale, over its audible part.
+double rmsDb(const Sound& s) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::int16_t v : s.samples) {
+    if (std::abs(v) < 100 && n == 0) continue;  // the silence before it
+    sum += double(v) * v;
+    ++n;
+  }
+  return n ? 10 * std::log10(sum / n / (32768.0 * 32768.0)) : -200;
+}
+
+// A scale played on the synthesiser at full velocity is about as loud as the
+// same notes as test tones in a WAV (sine at half of full scale).
+TEST_F(MediaPlayTest, AMidiScaleIsAsLoudAsAWavOfItsNotes) {
+  const std::string folder = mediaFolder();
+  const int keys[] = {60, 62, 64, 65, 67, 69, 71, 72};
+  std::vector<MidiEvent> track{{0, tempoEvent(500000)}};
+  std::string notes;
+  std::uint32_t tick = 0;
+  for (int key : keys) {
+    track.push_back({tick, noteOn(key, 127)});
+    track.push_back({tick + 480, noteOff(key)});
+    tick += 480;
+    const std::string note = folder + "/note" + std::to_string(key) + ".wav";
+    ASSERT_TRUE(run("sox -n -r 22050 -c 1 -b 16 '" + note + "' synth 0.5 sine " +
+                    std::to_string(440.0 * std::pow(2.0, (key - 69) / 12.0)) + " vol 0.5"));
+    notes += " '" + note + "'";
+  }
+  writeMidi(folder + "/scale.mid", 0, 480, {track});
+  std::vector<MidiEvent> chord{{0, tempoEvent(500000)}};
+  for (int key : {48, 55, 60, 64, 67, 72, 76, 79}) {
+    chord.push_back({0, noteOn(key, 127)});
+    chord.push_back({960, noteOff(key)});
+  }
+  writeMidi(folder + "/chord.mid", 0, 480, {chord});
+  ASSERT_TRUE(run("sox" + notes + " '" + folder + "/scale.wav'"));
+  double level[3] = {};
+  std::int16_t peak[3] = {};
+  const char* names[] = {"scale.wav", "scale.mid", "chord.mid"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string capture = folder + "/level.wav";
+    ::setenv("SONVEL_AUDIO_SINK", wavSink(capture).c_str(), 1);
+    platform::DeviceId id = 0;
+    ASSERT_EQ(open(folder + "/" + names[i], id), 0u);
+    ASSERT_EQ(play(id), 0u);
+    EXPECT_EQ(nextNotify().wParam, platform::MCI_NOTIFY_SUCCESSFUL);
+    os.mciSendCommand(id, platform::MCI_CLOSE, 0, nullptr);
+    os.playOutSound();
+    auto sound = readCapturedWav(capture);
+    ASSERT_TRUE(sound);
+    level[i] = rmsDb(*sound);
+    for (std::int16_t v : sound->samples)
+      peak[i] = std::max<std::int16_t>(
+          peak[i], static_cast<std::int16_t>(std::abs(std::max<int>(v, -32767))));
+  }
+  EXPECT_NEAR(level[1], level[0], 3.0) << "WAV " << level[0] << " dBFS, MIDI " << level[1];
+  EXPECT_LT(peak[2], 32767) << "a full chord is cut off";
+}
 
 TEST_F(MediaPlayTest, EveryFilePlaysItsLengthAndTone) {
   const std::string capture = mediaFolder() + "/capture.wav";

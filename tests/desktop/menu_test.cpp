@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
+#include <QTimer>
 
 #include "platform/desktop/menus.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -18,11 +20,12 @@ using platform::Menu;
 
 class MenuTest : public ::testing::Test {
  protected:
-  desktop::MenuTable menus{[](Bitmap b) -> std::optional<QImage> {
+  desktop::MenuTable menus{[](Bitmap b) -> std::optional<desktop::MenuPicture> {
     if (!b) return std::nullopt;
-    QImage image(13, 13, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    return image;
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return desktop::MenuPicture{QIcon(QPixmap::fromImage(image)),
+                                QStringLiteral("theme-name-%1").arg(b.value), QByteArray("png")};
   }};
   QAction* action(Menu m, int index) { return menus.qmenu(m)->actions().at(index); }
 };
@@ -75,7 +78,107 @@ TEST_F(MenuTest, ImagesAndCheckMarks) {
   }
 }
 
+// What a StatusNotifierItem host gets: check items always (so that they keep
+// their place unchecked), pictures by name and our own bytes, a blank picture
+// where its menu has others, and the root's ids whatever the submenu holds.
+TEST_F(MenuTest, TheExportedMenuShowsEveryItemAsItsKind) {
+  auto build = [&](int entries) {
+    Menu root = menus.create(true), list = menus.create(true);
+    menus.append(root, platform::MF_STRING, 1, std::string("E&xit"));
+    menus.setBitmaps(root, 1, platform::MF_BYCOMMAND, Bitmap{7}, Bitmap{});
+    menus.append(root, platform::MF_SEPARATOR, 0, std::nullopt);
+    menus.append(root, platform::MF_STRING, 2, std::string("&Shuffle"));
+    for (int i = 0; i < entries; ++i)
+      menus.append(list, platform::MF_STRING, static_cast<std::uintptr_t>(10 + i),
+                   "Track_" + std::to_string(i) + " && more");
+    menus.check(list, 10, platform::MF_CHECKED);
+    menus.append(root, platform::MF_POPUP, list.value, std::string("Playlist"));
+    return root;
+  };
+  build(2);
+  auto small = menus.exportedMenu();
+  using Kind = desktop::ExportedMenuEntry::Kind;
+  struct Row {
+    int id;
+    Kind kind;
+    const char* label;
+    bool toggle, checked;
+    const char* iconName;
+    const char* png;  // "blank" for the place holder
+  } rows[] = {
+      {1, Kind::Command, "E_xit", false, false, "theme-name-7", "png"},
+      {2, Kind::Separator, "", false, false, "", ""},
+      {3, Kind::Command, "_Shuffle", true, false, "", "blank"},
+      {4, Kind::Submenu, "Playlist", false, false, "", "blank"},
+      {5, Kind::Command, "Track__0 & more", true, true, "", ""},
+      {6, Kind::Command, "Track__1 & more", true, false, "", ""},
+  };
+  ASSERT_EQ(small->entries.size(), 7u);
+  EXPECT_EQ(small->entries[0].children, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(small->entries[4].children, (std::vector<int>{5, 6}));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    const desktop::ExportedMenuEntry& e = small->entries[static_cast<std::size_t>(r.id)];
+    EXPECT_EQ(e.kind, r.kind);
+    EXPECT_EQ(e.label.toStdString(), r.label);
+    EXPECT_EQ(e.toggle, r.toggle);
+    EXPECT_EQ(e.checked, r.checked);
+    EXPECT_EQ(e.iconName.toStdString(), r.iconName);
+    if (std::string(r.png) == "blank") {
+      EXPECT_TRUE(e.iconPng.startsWith("\x89PNG"));
+    } else {
+      EXPECT_EQ(e.iconPng.toStdString(), r.png);
+    }
+    const QVariantMap p = desktop::dbusMenuProperties(e);
+    EXPECT_EQ(p.value("toggle-type").toString(), r.toggle ? "checkmark" : "");
+    if (r.toggle) {
+      EXPECT_EQ(p.value("toggle-state").toInt(), r.checked ? 1 : 0);
+    }
+  }
+  build(50);  // a longer list, newer: the root's items keep their ids
+  auto large = menus.exportedMenu();
+  ASSERT_EQ(large->entries.size(), 55u);
+  for (int id = 1; id <= 4; ++id)
+    EXPECT_EQ(large->entries[static_cast<std::size_t>(id)].label,
+              small->entries[static_cast<std::size_t>(id)].label);
+}
+
 class MenuTrackTest : public DesktopFixture {};
+
+// The program rebuilds its menu at a change of track: a menu on screen gives
+// way to the new one, and a choice there is the new menu's.
+TEST_F(MenuTrackTest, AMenuReplacedWhileShownGivesWayToTheNewOne) {
+  Menu m = os.createPopupMenu();
+  os.appendMenu(m, platform::MF_STRING, 1, std::string("Old"));
+  int shown = 0;
+  QTimer look;  // picks the new menu's item once it is on screen
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* menu = qobject_cast<QMenu*>(w);
+      if (!menu || !menu->isVisible() || menu->actions().at(0)->text() != QStringLiteral("New"))
+        continue;
+      ++shown;
+      look.stop();
+      menu->setActiveAction(menu->actions().at(0));
+      QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+    }
+  });
+  onMessage = [&](const platform::Message& msg) {
+    if (msg.message != platform::WM_USER) return;
+    EXPECT_TRUE(os.destroyMenu(m));
+    Menu replacement = os.createPopupMenu();
+    os.appendMenu(replacement, platform::MF_STRING, 2, std::string("New"));
+    look.start(5);
+  };
+  QTimer::singleShot(20000, [&] { os.endMenu(); });  // a guard against a hang
+  os.postMessage(window, platform::WM_USER, 0, 0);
+  ASSERT_TRUE(os.trackPopupMenu(m, 0, 5, 5, window));
+  EXPECT_EQ(shown, 1);
+  platform::Message msg;
+  ASSERT_TRUE(os.peekMessage(msg, true));
+  EXPECT_EQ(msg.message, platform::WM_COMMAND);
+  EXPECT_EQ(msg.wParam, 2u);
+}
 
 TEST_F(MenuTrackTest, TheChosenItemArrivesAsAPostedCommand) {
   Menu m = os.createPopupMenu();

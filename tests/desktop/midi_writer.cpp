@@ -26,7 +26,9 @@ std::vector<std::uint8_t> tempoEvent(std::uint32_t us) {
           static_cast<std::uint8_t>(us >> 8),
           static_cast<std::uint8_t>(us)};
 }
-std::vector<std::uint8_t> noteOn(int key) { return {0x90, static_cast<std::uint8_t>(key), 100}; }
+std::vector<std::uint8_t> noteOn(int key, int velocity) {
+  return {0x90, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity)};
+}
 std::vector<std::uint8_t> noteOff(int key) { return {0x80, static_cast<std::uint8_t>(key), 0}; }
 
 void writeMidi(const std::string& path, int format, int division,

@@ -13,7 +13,7 @@ struct MidiEvent {
 };
 
 std::vector<std::uint8_t> tempoEvent(std::uint32_t microsPerQuarter);
-std::vector<std::uint8_t> noteOn(int key);
+std::vector<std::uint8_t> noteOn(int key, int velocity = 100);
 std::vector<std::uint8_t> noteOff(int key);
 
 // Tracks of absolute-tick events; each gets its end-of-track at its last tick.

@@ -1,5 +1,5 @@
-// Texts that reach Qt as plain text: the labels of the exported menu and the
-// tooltip of the XEmbed tray.
+// Texts shown as they are: the labels of the exported menu and the tooltip of
+// the XEmbed tray.
 #include <gtest/gtest.h>
 
 #include <QTextDocument>
@@ -10,16 +10,13 @@
 namespace desktop_test {
 namespace {
 
-// Qt's exported menu turns the first "&" into dbusmenu's "_"; a host then
-// shows "__" as "_" and no other "_".
-QString shownByHost(QString exported) {
-  if (qsizetype first = exported.indexOf(u'&'); first >= 0 && first + 1 < exported.size())
-    exported[first] = u'_';
+// A host shows "__" as "_" and no other "_" (the first marks the access key).
+QString shownByHost(const QString& label) {
   QString shown;
-  for (qsizetype i = 0; i < exported.size(); ++i) {
-    if (exported[i] != u'_') {
-      shown += exported[i];
-    } else if (i + 1 < exported.size() && exported[i + 1] == u'_') {
+  for (qsizetype i = 0; i < label.size(); ++i) {
+    if (label[i] != u'_') {
+      shown += label[i];
+    } else if (i + 1 < label.size() && label[i + 1] == u'_') {
       shown += u'_';
       ++i;
     }
@@ -27,25 +24,25 @@ QString shownByHost(QString exported) {
   return shown;
 }
 
-TEST(ExportedMenuText, AHostShowsWhatTheCaptionShows) {
+TEST(DBusMenuLabel, AHostShowsWhatTheCaptionShows) {
   struct Case {
     const char* caption;
-    const char* exported;
+    const char* label;
     const char* shown;
   } cases[] = {
-      {"E&xit", "E&xit", "Exit"},
-      {"Tom && Jerry (0'01)", "Tom && Jerry (0'01)", "Tom & Jerry (0'01)"},
-      {"A && B && C", "A && B & C", "A & B & C"},
-      {"<b>&&amp; (0'01)", "<b>&&amp; (0'01)", "<b>&amp; (0'01)"},
-      {"&Open... && more", "&Open... & more", "Open... & more"},
-      {"a && &b", "a && b", "a & b"},  // the key after a shown "&" cannot be kept
-      {"snake_case", "snake__case", "snake_case"},
+      {"E&xit", "E_xit", "Exit"},
+      {"Tom && Jerry (0'01)", "Tom & Jerry (0'01)", "Tom & Jerry (0'01)"},
+      {"A && B && C", "A & B & C", "A & B & C"},
+      {"<b>&&amp; (0'01)", "<b>&amp; (0'01)", "<b>&amp; (0'01)"},
+      {"&Open... && more", "_Open... & more", "Open... & more"},
+      {"a && &b", "a & _b", "a & b"},
+      {"snake_case &and_more", "snake__case _and__more", "snake_case and_more"},
       {"end&", "end", "end"},
   };
   for (const Case& c : cases) {
-    const QString exported = desktop::exportedMenuText(QString::fromUtf8(c.caption));
-    EXPECT_EQ(exported.toStdString(), c.exported) << c.caption;
-    EXPECT_EQ(shownByHost(exported).toStdString(), c.shown) << c.caption;
+    const QString label = desktop::dbusMenuLabel(QString::fromUtf8(c.caption));
+    EXPECT_EQ(label.toStdString(), c.label) << c.caption;
+    EXPECT_EQ(shownByHost(label).toStdString(), c.shown) << c.caption;
   }
 }
 

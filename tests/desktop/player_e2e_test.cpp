@@ -254,7 +254,7 @@ TEST_F(PlayerTest, FilesChosenInTheDialogJoinThePlaylist) {
 }
 
 // Without any notification area the program says so, in a box and on standard
-// error, and ends rather than run where nobody can reach it.
+// error, with what to install, and ends rather than run where nobody can reach it.
 TEST_F(PlayerTest, WithoutANotificationAreaItSaysSoAndEnds) {
   if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool answers the box";
   withoutStatusNotifierHost();
@@ -266,7 +266,12 @@ TEST_F(PlayerTest, WithoutANotificationAreaItSaysSoAndEnds) {
   }));
   ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
   EXPECT_EQ(p.exitCode(), 1);
-  EXPECT_NE(p.readAllStandardError().indexOf("this desktop has no notification area"), -1);
+  // One line: what is missing, what to install, what works meanwhile.
+  const QByteArray said = p.readAllStandardError();
+  for (const char* part :
+       {"this desktop has no notification area (system tray). Install", "a StatusNotifierItem host",
+        "MPRIS controls reach Sonvel only while it runs"})
+    EXPECT_NE(said.indexOf(part), -1) << part << "\n" << said.toStdString();
   EXPECT_FALSE(fs::exists(folder / "sound.raw"));
 }
 

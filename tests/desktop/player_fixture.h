@@ -100,9 +100,15 @@ class PlayerTest : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!extraPath.empty())
       env.insert("PATH", QString::fromStdString(extraPath) + ":" + env.value("PATH"));
-    env.insert("DISPLAY", QString::fromStdString(session->display()));
     env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(session->busAddress()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    if (waylandDisplay.empty()) {
+      env.insert("DISPLAY", QString::fromStdString(session->display()));
+      env.insert("QT_QPA_PLATFORM", "xcb");
+    } else {
+      env.remove("DISPLAY");
+      env.insert("WAYLAND_DISPLAY", QString::fromStdString(waylandDisplay));
+      env.insert("QT_QPA_PLATFORM", "wayland");
+    }
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "run").string()));
     env.insert("SONVEL_TRAY_WAIT_MS", QString::fromStdString(trayWaitMs));
     env.insert("SONVEL_AUDIO_SINK",
@@ -116,8 +122,9 @@ class PlayerTest : public ::testing::Test {
       env.insert(QString::fromStdString(name), QString::fromStdString(value));
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(QString::fromStdString(folder.string()));
-    p->setProcessChannelMode(captureErrors ? QProcess::ForwardedOutputChannel
-                                           : QProcess::ForwardedChannels);
+    p->setProcessChannelMode(captureErrors || !errorsFile.empty() ? QProcess::ForwardedOutputChannel
+                                                                  : QProcess::ForwardedChannels);
+    if (!errorsFile.empty()) p->setStandardErrorFile(QString::fromStdString(errorsFile.string()));
     QStringList args;
     for (const auto& f : files) args << QString::fromStdString(f);
     p->start(QString::fromStdString(program.string()), args);
@@ -195,6 +202,8 @@ class PlayerTest : public ::testing::Test {
   fs::path program;  // a copy of the build's program with its module beside it
   std::string trayWaitMs = "3000";
   bool captureErrors = false;  // the player's stderr is kept for the test to read
+  fs::path errorsFile;         // or written to this file, when it may say much
+  std::string waylandDisplay;  // the player runs on this Wayland display instead of X
   std::string extraPath;       // a folder searched first for programs the player starts
   std::vector<std::pair<std::string, std::string>> extraEnv;  // set last: it may replace the sink
   std::unique_ptr<SniHost> host;

@@ -46,6 +46,9 @@ MenuEntry readLayout(const QDBusArgument& arg) {
   e.label = props.value(QStringLiteral("label")).toString().toStdString();
   e.shown = shownLabel(e.label);
   e.checked = props.value(QStringLiteral("toggle-state")).toInt() == 1;
+  e.toggleType = props.value(QStringLiteral("toggle-type")).toString().toStdString();
+  e.iconName = props.value(QStringLiteral("icon-name")).toString().toStdString();
+  e.iconData = props.value(QStringLiteral("icon-data")).toByteArray();
   arg.beginArray();
   while (!arg.atEnd()) {
     QDBusVariant child;
@@ -157,7 +160,8 @@ QDBusMessage SniHost::itemCall(const QString& interface, const QString& method,
   QDBusMessage call =
       QDBusMessage::createMethodCall(item.left(slash), item.mid(slash), interface, method);
   call.setArguments(args);
-  return bus_.call(call, QDBus::Block, 5000);
+  // The test's own bus objects (a portal) stay served while it waits.
+  return bus_.call(call, QDBus::BlockWithGui, 5000);
 }
 
 QVariant SniHost::itemProperty(const char* name) {
@@ -185,6 +189,19 @@ int SniHost::iconWidth() {
   const QDBusArgument arg = v.value<QDBusArgument>();
   return widestPixmap(arg);
 }
+
+std::vector<int> SniHost::iconWidths() {
+  QVariant v = itemProperty("IconPixmap");
+  std::vector<int> widths;
+  if (!v.isValid()) return widths;
+  const QDBusArgument arg = v.value<QDBusArgument>();
+  forEachPixmap(arg, [&](int w, int h, const QByteArray& bytes) {
+    if (bytes.size() == w * h * 4) widths.push_back(w);
+  });
+  return widths;
+}
+
+std::string SniHost::iconName() { return itemProperty("IconName").toString().toStdString(); }
 
 QByteArray SniHost::iconBytes() {
   QVariant v = itemProperty("IconPixmap");
@@ -237,6 +254,11 @@ bool SniHost::contextMenu() {
          QDBusMessage::ReplyMessage;
 }
 
+bool SniHost::scroll(int delta, const char* orientation) {
+  return itemCall(kItem, QStringLiteral("Scroll"), {delta, QString::fromLatin1(orientation)})
+             .type() == QDBusMessage::ReplyMessage;
+}
+
 bool SniHost::clickMenuItem(int id) {
   QVariant path = itemProperty("Menu");
   QString item = items_.last();
@@ -244,7 +266,7 @@ bool SniHost::clickMenuItem(int id) {
       item.left(item.indexOf('/')), path.value<QDBusObjectPath>().path(),
       QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
   call.setArguments({id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-  return bus_.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+  return bus_.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
 }  // namespace desktop_test

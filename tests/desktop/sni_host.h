@@ -17,6 +17,9 @@ struct MenuEntry {
   std::string label;
   std::string shown;  // as a host shows the label: "__" is one "_", another "_" marks the key
   bool checked = false;
+  std::string toggleType;  // "checkmark", or empty for a plain item
+  std::string iconName;
+  QByteArray iconData;
   std::vector<MenuEntry> children;
 };
 
@@ -34,11 +37,14 @@ class SniHost : public QDBusVirtualObject {
 
   std::optional<std::string> toolTip();
   int iconWidth();
-  QByteArray iconBytes();  // every pixmap of the icon, to tell pictures apart
+  std::vector<int> iconWidths();  // of every pixmap, in the order given
+  QByteArray iconBytes();         // every pixmap of the icon, to tell pictures apart
   std::optional<MenuEntry> menu();
   std::string menuPath();
   bool activate();
   bool contextMenu();
+  bool scroll(int delta, const char* orientation);
+  std::string iconName();
   bool clickMenuItem(int id);
   // The first entry whose label is `label`, anywhere in the menu.
   std::optional<MenuEntry> findEntry(const std::string& label);

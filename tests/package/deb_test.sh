@@ -33,10 +33,13 @@ for f in usr/bin/sonvel "$lib/sonvel-gstreamer.so" usr/share/applications/sonvel
   usr/share/man/man1/sonvel.1.gz usr/share/doc/sonvel/copyright; do
   [ -f "$root/$f" ] || fail "$f is not installed"
 done
-for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
-  [ -f "$root/usr/share/icons/hicolor/$size/apps/sonvel.png" ] || fail "no $size icon"
+# The program's icon, and the tray's paused and stopped pictures by name.
+for icon in sonvel sonvel-paused sonvel-stopped; do
+  for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
+    [ -f "$root/usr/share/icons/hicolor/$size/apps/$icon.png" ] || fail "no $size $icon icon"
+  done
+  [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable $icon icon"
 done
-[ -f "$root/usr/share/icons/hicolor/scalable/apps/sonvel.svg" ] || fail "no scalable icon"
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 [ -f "${metainfo[0]}" ] || fail "no AppStream file"
 appstreamcli validate --no-net --pedantic "${metainfo[0]}" || fail "the AppStream file is not valid"

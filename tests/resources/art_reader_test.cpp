@@ -31,6 +31,26 @@ TEST(ArtReader, ReadsFormatLegendAndRows) {
   EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{0, 1, 1, 0}));
 }
 
+// A menu picture is named after its size; the generator doubles it by Scale2x,
+// which keeps a lone pixel a block and rounds a diagonal step.
+TEST(ArtReader, ReadsAPictureAndDoublesItWithSmoothDiagonals) {
+  const testing_support::ScratchFolder folder("sonvel-art");
+  auto path = writeArt(folder, "OPEN-3",
+                       "format picture\ncolour . transparent\ncolour R FF0000\n"
+                       "pixels\n.R.\nR..\n...\n");
+  auto image = resgen::readArt(path);
+  EXPECT_EQ(image.name, "OPEN");
+  EXPECT_EQ(image.format, resgen::Format::Picture);
+  resgen::Image twice = resgen::scaledTwice(image);
+  ASSERT_EQ(twice.width, 6);
+  std::string rows;
+  for (int y = 0; y < twice.height; ++y) {
+    for (int x = 0; x < twice.width; ++x) rows += twice.at(x, y).transparent ? '.' : 'R';
+    rows += '\n';
+  }
+  EXPECT_EQ(rows, "..RR..\n.RRR..\nRRR...\nRR....\n......\n......\n");
+}
+
 struct BadArt {
   const char* what;
   std::string text;
@@ -48,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ArtReaderRejects,
     ::testing::Values(BadArt{"no format", "colour . FFFFFF\npixels\n..\n"},
                       BadArt{"unknown format", "format cursor\n"},
+                      BadArt{"picture not named after its size",
+                             "format picture\ncolour . transparent\npixels\n..\n..\n"},
                       BadArt{"character not in legend", kLegend + ".X\n"},
                       BadArt{"rows of different width", kLegend + "..\n...\n"},
                       BadArt{"no pixels", kLegend},

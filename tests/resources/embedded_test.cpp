@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"Stop", Kind::Icon, 0, "STOP.ico"}, Lookup{"OPEN", Kind::Bitmap, 0, "OPEN.bmp"},
         Lookup{"mail", Kind::Bitmap, 0, "MAIL.bmp"}, Lookup{"MAIN", Kind::Png, 0, "MAIN-32.png"},
         Lookup{"MAIN", Kind::Png, 16, "MAIN-16.png"}, Lookup{"STOP", Kind::Png, 48, "STOP-48.png"},
-        Lookup{"MAIN", Kind::Png, 24, nullptr}, Lookup{"MAIN", Kind::Bitmap, 0, nullptr},
+        Lookup{"MAIN", Kind::Png, 24, "MAIN-24.png"}, Lookup{"open", Kind::Png, 16, "OPEN-16.png"},
+        Lookup{"EXIT", Kind::Png, 32, "EXIT-32.png"}, Lookup{"OPEN", Kind::Png, 22, nullptr},
+        Lookup{"MAIN", Kind::Png, 20, nullptr}, Lookup{"MAIN", Kind::Bitmap, 0, nullptr},
         Lookup{"OPEN", Kind::Icon, 0, nullptr}, Lookup{"PLAY", Kind::Icon, 0, nullptr},
         Lookup{"", Kind::Icon, 0, nullptr}));
 
@@ -45,7 +47,8 @@ TEST(EmbeddedNames, ListEveryImageOfAKind) {
   using V = std::vector<std::string_view>;
   EXPECT_EQ(resources::names(Kind::Icon), (V{"MAIN", "PAUSE", "STOP"}));
   EXPECT_EQ(resources::names(Kind::Bitmap), (V{"BACK", "EXIT", "INFO", "MAIL", "NEXT", "OPEN"}));
-  EXPECT_EQ(resources::names(Kind::Png), (V{"MAIN", "PAUSE", "STOP"}));
+  EXPECT_EQ(resources::names(Kind::Png),
+            (V{"BACK", "EXIT", "INFO", "MAIL", "MAIN", "NEXT", "OPEN", "PAUSE", "STOP"}));
 }
 
 }  // namespace

@@ -173,6 +173,28 @@ INSTANTIATE_TEST_SUITE_P(
         BranchCase{"left press, other icon", 1, platform::WM_LBUTTONDOWN, 0, 0, false},
         BranchCase{"right press, other icon", 7, platform::WM_RBUTTONDOWN, 0, 0, false}));
 
+// The wheel reaches the handler the application sets, with its distance and
+// direction; without one, or for another icon, nothing happens.
+TEST_F(TrayIcon, TheWheelReachesTheHandlerWithItsDistance) {
+  const platform::Window window = defineMainForm();
+  auto wheel = [](int delta) {
+    return static_cast<platform::LParam>(
+        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(delta)) << 16) |
+        platform::WM_MOUSEWHEEL);
+  };
+  EXPECT_EQ(tvx::trayNotification(window, 0, wheel(120)), 0);  // no handler yet
+  std::vector<int> turns;
+  tvx::setTrayWheelHandler([&](platform::Window w, int delta) {
+    EXPECT_EQ(w, window);
+    turns.push_back(delta);
+  });
+  for (int delta : {120, -120, -360}) tvx::trayNotification(window, 0, wheel(delta));
+  tvx::trayNotification(window, 3, wheel(120));
+  tvx::setTrayWheelHandler({});
+  tvx::trayNotification(window, 0, wheel(120));
+  EXPECT_EQ(turns, (std::vector<int>{120, -120, -360}));
+}
+
 TEST_F(TrayIcon, ClickActionRunsAsAWindowEventOfTheForm) {
   tvx::EventInfo during;
   const platform::Window window = defineMainForm([&] { during = tvx::registry().Event; });

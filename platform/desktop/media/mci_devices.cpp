@@ -29,7 +29,9 @@ constexpr std::uint32_t kSeekToEnd = 0x0200;
 constexpr std::uint32_t kTo = 0x0008;
 constexpr GstClockTime kPrerollLimit = 15 * GST_SECOND;
 constexpr int kPlaybinAudioOnly = 0x00000002;
-constexpr double kMidiGain = 0.8;  // fluidsynth's own 0.2 is barely audible
+// fluidsynth's own 0.2 plays a scale 20 dB below test tones of the same notes
+// at half of full scale; 5 brings it level with them.
+constexpr double kMidiGain = 5.0;
 
 bool hasElement(const char* name) {
   ObjectRef<GstElementFactory> factory(gst_element_factory_find(name));
@@ -264,9 +266,18 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
     pipeline = pipelineOf({src.get(), parse.get(), decode.get(), sink.get()});
   } else if (midi) {
     ElementRef src = midiSource(std::move(*midi)), parse = makeElement("midiparse"),
-               fluid = makeElement("fluiddec");
+               fluid = makeElement("fluiddec"), limit = makeElement("audiodynamic");
     if (fluid) setUpSynthesizer(fluid.get());
-    pipeline = pipelineOf({src.get(), parse.get(), fluid.get(), sink.get()});
+    if (limit) {
+      // At that gain full chords go past full scale: above 0.8 their peaks
+      // are pressed down (to a twentieth) instead of cut off. Hard knee: the
+      // soft one holds only for samples within full scale.
+      g_object_set(limit.get(), "mode", 0, "characteristics", 0, "threshold", 0.8f, "ratio", 0.05f,
+                   nullptr);
+      pipeline = pipelineOf({src.get(), parse.get(), fluid.get(), limit.get(), sink.get()});
+    } else {
+      pipeline = pipelineOf({src.get(), parse.get(), fluid.get(), sink.get()});
+    }
   } else {
     pipeline = makeElement("playbin");
     if (!pipeline) return platform::MCIERR_CANNOT_LOAD_DRIVER;

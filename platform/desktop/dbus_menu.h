@@ -1,0 +1,68 @@
+// The tray menu as a StatusNotifierItem host draws it: our own exporter of the
+// com.canonical.dbusmenu interface, fed with a picture of the program's menu.
+#pragma once
+
+#include <QByteArray>
+#include <QDBusVirtualObject>
+#include <QString>
+#include <QVariantMap>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace desktop {
+
+// What the host gets of one item. Ids are places in the picture: the root is
+// 0, then the root's items and then each submenu's, level by level, so that an
+// item of the root keeps its id while the playlist changes.
+struct ExportedMenuEntry {
+  enum class Kind { Command, Submenu, Separator };
+  Kind kind = Kind::Command;
+  QString label;  // with "_" before the access key and "__" for "_"
+  bool enabled = true;
+  bool toggle = false;  // drawn as a check item, checked or not
+  bool checked = false;
+  QString iconName;    // a name in the desktop's icon theme
+  QByteArray iconPng;  // our own picture, for hosts that do not know the name
+  std::uint32_t command = 0;
+  std::vector<int> children;
+};
+
+struct ExportedMenu {
+  std::vector<ExportedMenuEntry> entries;  // [0] is the root
+};
+
+// The dbusmenu properties of an entry, as the host reads them.
+QVariantMap dbusMenuProperties(const ExportedMenuEntry& entry);
+
+// The bus calls it from its own thread: the menu is an unchangeable picture
+// swapped under a lock, and a click is handed to `onCommand` there.
+class DBusMenu : public QDBusVirtualObject {
+ public:
+  static constexpr const char* kPath = "/MenuBar";
+  using CommandHandler = std::function<void(std::uint32_t command)>;
+
+  explicit DBusMenu(CommandHandler onCommand);
+
+  // A new picture of the menu; the host is told to read it again.
+  void publish(std::shared_ptr<const ExportedMenu> menu);
+  // The connection it is served on, for the signals.
+  void setBus(const QDBusConnection& bus);
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+  QString introspect(const QString& path) const override;
+
+ private:
+  std::shared_ptr<const ExportedMenu> current(std::uint32_t* revision = nullptr) const;
+  void click(int id);
+
+  CommandHandler onCommand_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<const ExportedMenu> menu_;
+  std::uint32_t revision_ = 1;
+  std::unique_ptr<QDBusConnection> bus_;
+};
+
+}  // namespace desktop

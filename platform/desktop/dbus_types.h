@@ -1,0 +1,62 @@
+// The structures that the tray's D-Bus interfaces (StatusNotifierItem and
+// dbusmenu) send, with their D-Bus signatures.
+#pragma once
+
+#include <QByteArray>
+#include <QDBusArgument>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariantMap>
+
+namespace desktop {
+
+// (iiay): one picture, ARGB32 in network byte order.
+struct DBusImage {
+  int width = 0;
+  int height = 0;
+  QByteArray argb;
+};
+using DBusImages = QList<DBusImage>;
+
+// (sa(iiay)ss): icon name, pictures, title, text.
+struct DBusToolTip {
+  QString iconName;
+  DBusImages images;
+  QString title;
+  QString text;
+};
+
+// (ia{sv}av): a menu item, its properties and its children (each a variant
+// holding a DBusMenuLayoutItem).
+struct DBusMenuLayoutItem {
+  int id = 0;
+  QVariantMap properties;
+  QList<DBusMenuLayoutItem> children;
+};
+
+// (ia{sv}): an item's properties.
+struct DBusMenuItemProperties {
+  int id = 0;
+  QVariantMap properties;
+};
+using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
+
+// Registers every type above with Qt's D-Bus type system; once per process.
+void registerDBusTypes();
+
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusImage& image);
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusImage& image);
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusToolTip& tip);
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusToolTip& tip);
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayoutItem& item);
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuLayoutItem& item);
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item);
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item);
+
+}  // namespace desktop
+
+Q_DECLARE_METATYPE(desktop::DBusImage)
+Q_DECLARE_METATYPE(desktop::DBusToolTip)
+Q_DECLARE_METATYPE(desktop::DBusMenuLayoutItem)
+Q_DECLARE_METATYPE(desktop::DBusMenuItemProperties)
