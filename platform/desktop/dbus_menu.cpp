@@ -11,7 +11,6 @@ namespace desktop {
 
 namespace {
 const QString kInterface = QStringLiteral("com.canonical.dbusmenu");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 DBusMenuLayoutItem layoutOf(const ExportedMenu& menu, int id, int depth) {
   DBusMenuLayoutItem item;
@@ -96,22 +95,12 @@ void DBusMenu::click(int id) {
 bool DBusMenu::handleMessage(const QDBusMessage& m, const QDBusConnection& bus) {
   const QList<QVariant> args = m.arguments();
   const QString member = m.member();
-  if (m.interface() == kProperties) {
-    QVariantMap all{{QStringLiteral("Version"), 3u},
-                    {QStringLiteral("TextDirection"), QStringLiteral("ltr")},
-                    {QStringLiteral("Status"), QStringLiteral("normal")},
-                    {QStringLiteral("IconThemePath"), QStringList()}};
-    if (member == QLatin1String("GetAll")) {
-      bus.send(m.createReply(QVariant(all)));
-      return true;
-    }
-    if (member == QLatin1String("Get") && args.size() == 2 && all.contains(args[1].toString())) {
-      bus.send(m.createReply(QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))));
-      return true;
-    }
-    bus.send(m.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("no such property")));
-    return true;
-  }
+  if (m.interface() == kDBusProperties)
+    return answerPropertyCall(m, bus,
+                              {{QStringLiteral("Version"), 3u},
+                               {QStringLiteral("TextDirection"), QStringLiteral("ltr")},
+                               {QStringLiteral("Status"), QStringLiteral("normal")},
+                               {QStringLiteral("IconThemePath"), QStringList()}});
   if (!m.interface().isEmpty() && m.interface() != kInterface) return false;
   std::uint32_t revision = 0;
   auto menu = current(&revision);

@@ -18,6 +18,20 @@ void registerDBusTypes() {
   (void)done;
 }
 
+bool answerPropertyCall(const QDBusMessage& m, const QDBusConnection& bus, const QVariantMap& all) {
+  if (m.interface() != kDBusProperties) return false;
+  const QList<QVariant> args = m.arguments();
+  if (m.member() == QLatin1String("GetAll")) {
+    bus.send(m.createReply(QVariant(all)));
+  } else if (m.member() == QLatin1String("Get") && args.size() == 2 &&
+             all.contains(args[1].toString())) {
+    bus.send(m.createReply(QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))));
+  } else {
+    bus.send(m.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("no such property")));
+  }
+  return true;
+}
+
 QDBusArgument& operator<<(QDBusArgument& arg, const DBusImage& image) {
   arg.beginStructure();
   arg << image.width << image.height << image.argb;

@@ -1,9 +1,11 @@
 // The structures that the tray's D-Bus interfaces (StatusNotifierItem and
-// dbusmenu) send, with their D-Bus signatures.
+// dbusmenu) send, with their D-Bus signatures, and their properties' answers.
 #pragma once
 
 #include <QByteArray>
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -44,6 +46,12 @@ using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
 
 // Registers every type above with Qt's D-Bus type system; once per process.
 void registerDBusTypes();
+
+inline const QString kDBusProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// Answers a Get or GetAll of org.freedesktop.DBus.Properties from `all` (an
+// unknown name or method is an error). True when `m` was such a call.
+bool answerPropertyCall(const QDBusMessage& m, const QDBusConnection& bus, const QVariantMap& all);
 
 QDBusArgument& operator<<(QDBusArgument& arg, const DBusImage& image);
 const QDBusArgument& operator>>(const QDBusArgument& arg, DBusImage& image);

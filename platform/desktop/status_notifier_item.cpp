@@ -15,7 +15,6 @@ namespace {
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr int kNotch = 120;
 
 std::atomic<int> itemsMade{0};
@@ -131,19 +130,7 @@ QVariantMap StatusNotifierItem::properties() const {
 bool StatusNotifierItem::handleMessage(const QDBusMessage& m, const QDBusConnection& bus) {
   const QList<QVariant> args = m.arguments();
   const QString member = m.member();
-  if (m.interface() == kProperties) {
-    const QVariantMap all = properties();
-    if (member == QLatin1String("GetAll")) {
-      bus.send(m.createReply(QVariant(all)));
-      return true;
-    }
-    if (member == QLatin1String("Get") && args.size() == 2 && all.contains(args[1].toString())) {
-      bus.send(m.createReply(QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))));
-      return true;
-    }
-    bus.send(m.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("no such property")));
-    return true;
-  }
+  if (m.interface() == kDBusProperties) return answerPropertyCall(m, bus, properties());
   if (!m.interface().isEmpty() && m.interface() != kItemInterface) return false;
   if (member == QLatin1String("Activate")) {
     if (handlers_.activate) handlers_.activate();
