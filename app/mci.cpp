@@ -40,4 +40,11 @@ std::uint32_t C_MCICLOSE(platform::DeviceId deviceId) {
   return platform::os().mciSendCommand(deviceId, platform::MCI_CLOSE, 0, nullptr);
 }
 
+std::uint32_t C_MCISEEK(platform::DeviceId deviceId, std::uint32_t ms) {
+  TVX_ROUTINE("C_MCISEEK");
+  platform::MciSeekParams seek{};
+  seek.to = ms;
+  return platform::os().mciSendCommand(deviceId, platform::MCI_SEEK, platform::MCI_TO, &seek);
+}
+
 }  // namespace sonvel

@@ -1,4 +1,4 @@
-// The five MCI commands the player sends; results are MCI error codes (0 = success).
+// The MCI commands the player sends; results are MCI error codes (0 = success).
 #pragma once
 
 #include <cstdint>
@@ -18,5 +18,7 @@ std::uint32_t C_MCIPLAY(platform::DeviceId deviceId, platform::Window callbackWi
 std::uint32_t C_MCIPAUSE(platform::DeviceId deviceId);
 std::uint32_t C_MCIRESUME(platform::DeviceId deviceId);
 std::uint32_t C_MCICLOSE(platform::DeviceId deviceId);
+// Moves to `ms` from the start; the device stops there until the next play.
+std::uint32_t C_MCISEEK(platform::DeviceId deviceId, std::uint32_t ms);
 
 }  // namespace sonvel

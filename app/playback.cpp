@@ -1,5 +1,6 @@
 #include "app/playback.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,12 +15,14 @@
 #include "app/running_copy.h"
 #include "app/track_label.h"
 #include "app/tray_menu.h"
+#include "app/volume.h"
 #include "framework/core/events.h"
 #include "framework/core/forms.h"
 #include "framework/core/registry.h"
 #include "framework/services/shell.h"
 #include "framework/tray/properties.h"
 #include "platform/constants.h"
+#include "platform/portable/media_commands.h"
 #include "runtime/callchain.h"
 #include "runtime/process.h"
 #include "runtime/routines.h"
@@ -242,6 +245,26 @@ void trackEnded() {
   PLAYAUDIOFILE();
 }
 
+// The track goes on from `ms` in the state it was in; at or past its end it
+// ends as its end would.
+void seekCurrentTrack(std::int64_t ms) {
+  PlayerState& s = state();
+  if (s.NDEVICE == 0 || !currentItemValid() || s.CCOMMAND == "STOP") return;
+  const std::int64_t length =
+      lengthMilliseconds(s.ADURATION[static_cast<std::size_t>(s.NCURITEM - 1)]);
+  if (length <= 0) return;
+  if (ms >= length) {
+    if (s.CCOMMAND == "PREVNEXT") s.CCOMMAND = "PLAY";
+    return trackEnded();
+  }
+  const bool paused = s.CCOMMAND == "PAUSE";
+  if (C_MCISEEK(s.NDEVICE, static_cast<std::uint32_t>(std::max<std::int64_t>(ms, 0))) != 0) return;
+  // The seek stopped the device: it plays on from there, or waits there while paused.
+  if (C_MCIPLAY(s.NDEVICE, tvx::registry().MainWindowHandle) != 0) return;
+  if (paused) C_MCIPAUSE(s.NDEVICE);
+  countSeek();
+}
+
 // 0 everywhere but for a media command it ran, which the system must not hand on.
 platform::LResult handleMessage(platform::Window window, std::uint32_t message,
                                 platform::WParam wParam, platform::LParam lParam) {
@@ -256,6 +279,14 @@ platform::LResult handleMessage(platform::Window window, std::uint32_t message,
     return 0;
   }
   if (message == platform::WM_APPCOMMAND && runMediaCommand(appCommandOf(lParam))) return 1;
+  if (message == portable::kSetVolumeMessage) {
+    setVolume(static_cast<int>(std::min<platform::WParam>(wParam, kFullVolume)));
+    return 0;
+  }
+  if (message == portable::kSeekMessage) {
+    seekCurrentTrack(static_cast<std::int64_t>(wParam));
+    return 0;
+  }
   tvx::EVENTS(window, message, wParam, lParam);
   return 0;
 }

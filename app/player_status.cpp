@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/track_label.h"
+#include "app/volume.h"
 #include "framework/core/registry.h"
 #include "framework/services/shell.h"
 #include "runtime/process.h"
@@ -13,6 +14,7 @@ namespace {
 struct Published {
   bool any = false;
   platform::PlayerStatus last;
+  std::uint32_t seeks = 0;
 };
 
 bool wholeNumber(std::string_view text, std::int64_t& value) {
@@ -53,6 +55,8 @@ platform::PlayerStatus statusOf(const PlayerState& s, platform::PathStyle style)
     status.label = trackLabel(s.AFILES[i], length, style);
     status.lengthMs = lengthMilliseconds(length);
   }
+  status.device = s.NDEVICE;
+  status.volume = volume();
   return status;
 }
 
@@ -60,10 +64,13 @@ void publishStatus() {
   platform::PlayerStatus status = statusOf(state(), tvx::pathRules().style);
   status.window = tvx::registry().MainWindowHandle;
   Published& published = runtime::processLocal<Published>();
+  status.seeks = published.seeks;
   if (published.any && published.last == status) return;
   published.any = true;
   published.last = status;
   platform::os().playerStatus(status);
 }
+
+void countSeek() { ++runtime::processLocal<Published>().seeks; }
 
 }  // namespace sonvel

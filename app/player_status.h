@@ -19,4 +19,7 @@ std::int64_t lengthMilliseconds(const std::string& lengthText);
 // Tells the platform when the status differs from the one it was told last.
 void publishStatus();
 
+// The current track moved to another place within itself.
+void countSeek();
+
 }  // namespace sonvel

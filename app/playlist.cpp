@@ -14,6 +14,7 @@
 #include "app/stored_playlist.h"
 #include "app/track_label.h"
 #include "app/tray_menu.h"
+#include "app/volume.h"
 #include "framework/services/file_dialog.h"
 #include "framework/services/ini.h"
 #include "framework/services/player_control.h"
@@ -117,7 +118,8 @@ void SAVEMRU() {
   tvx::SETINI("MRU", "Folder", tvx::CFILEPATH(s.AFILES.front()));
   tvx::SETINI("MRU", "Item", s.NCURITEM);
   tvx::SETINI("Options", "Shuffle", s.LSHUFFLE);
-  // The five values reach the file together; a save that failed leaves the old file.
+  saveVolume();
+  // The values reach the file together; a save that failed leaves the old file.
   const tvx::IniSaved saved = tvx::ENDINI();
   if (!saved.saved) tellSaveFailure(saved.file, saved.reason);
 }

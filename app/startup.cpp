@@ -11,6 +11,7 @@
 #include "app/playlist.h"
 #include "app/running_copy.h"
 #include "app/tray_menu.h"
+#include "app/volume.h"
 #include "framework/core/forms.h"
 #include "framework/core/registry.h"
 #include "framework/errors/error_system.h"
@@ -88,6 +89,7 @@ void MAIN(const std::vector<std::string>& arguments) {
 
   tvx::LSHOWDETAILERROR(false);
 
+  if (fileExists(state().CINIFILE)) restoreVolume(state().CINIFILE);
   if (line.names.empty() && fileExists(state().CINIFILE)) restorePlaylist(start.startFolder);
 
   tvx::SETEVENTSFUNC("MYEVENTS");

@@ -172,6 +172,7 @@ inline constexpr std::uint32_t MCI_RESUME = 0x0855;
 inline constexpr std::uint32_t MCI_NOTIFY = 0x0001;
 inline constexpr std::uint32_t MCI_OPEN_ELEMENT = 0x0200;
 inline constexpr std::uint32_t MCI_OPEN_TYPE = 0x2000;
+inline constexpr std::uint32_t MCI_TO = 0x0008;
 inline constexpr std::uint32_t MCI_NOTIFY_SUCCESSFUL = 0x0001;
 inline constexpr std::uint32_t MCI_NOTIFY_SUPERSEDED = 0x0002;
 inline constexpr std::uint32_t MCI_NOTIFY_ABORTED = 0x0004;

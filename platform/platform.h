@@ -102,6 +102,11 @@ struct MciPlayParams {
   std::uint32_t to = 0;
 };
 
+struct MciSeekParams {
+  std::uintptr_t callback = 0;
+  std::uint32_t to = 0;
+};
+
 // The file-open dialog's request and answer, field for field the system's.
 struct OpenFileRequest {
   Window owner;
@@ -176,6 +181,9 @@ struct PlayerStatus {
   std::string path;
   std::int64_t lengthMs = 0;
   bool hasList = false;
+  platform::DeviceId device = 0;  // the open device of the track, 0 = none
+  int volume = 100;               // of the files' own level, 0 to 100
+  std::uint32_t seeks = 0;        // grows each time the track moves within itself
   // The window that takes media commands (WM_APPCOMMAND); none until it exists.
   Window window;
   // Whether each media command would change something now.
@@ -359,6 +367,10 @@ class Platform {
 
   // What the player shows (state and track), for media controls.
   virtual void playerStatus(const PlayerStatus& status) { (void)status; }
+
+  // How loud the media commands play, 0 to 100 of the files' own level, for
+  // every device now and later; nothing else's sound changes. Optional.
+  virtual void setMediaVolume(int percent) { (void)percent; }
 
   // Files dropped on a window that accepts them (WM_DROPFILES, its wParam the
   // drop): their full paths, and the end of the drop, which frees it. Without

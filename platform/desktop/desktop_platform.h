@@ -83,6 +83,7 @@ class DesktopPlatform : public portable::EmulatedPlatform {
   [[noreturn]] void exitProcess(int code) override;
   // The desktop's media controls follow the player (MPRIS on the session bus).
   void playerStatus(const platform::PlayerStatus& status) override;
+  void setMediaVolume(int percent) override;
   bool bringDialogToFront() override;
   void consoleLine(const std::string& text) override;
   bool standardOutput(const std::string& text) override;

@@ -60,7 +60,9 @@ void DesktopPlatform::windowGone(const portable::WindowRecord& w) {
 void DesktopPlatform::playerStatus(const platform::PlayerStatus& status) {
   if (!impl_->mediaPlayer && !status.window) return;
   if (!impl_->mediaPlayer) {
-    impl_->mediaPlayer = std::make_unique<MediaPlayerService>(*this, impl_->mailbox);
+    impl_->mediaPlayer = std::make_unique<MediaPlayerService>(
+        *this, impl_->mailbox,
+        [this](platform::DeviceId device) { return impl_->media.positionMs(device); });
     if (!impl_->heldLock.empty()) {
       impl_->runningCopy = std::make_unique<RunningCopyService>(impl_->heldLock, impl_->mailbox);
       impl_->runningCopy->registerSoon();
@@ -68,5 +70,7 @@ void DesktopPlatform::playerStatus(const platform::PlayerStatus& status) {
   }
   impl_->mediaPlayer->update(status);
 }
+
+void DesktopPlatform::setMediaVolume(int percent) { impl_->media.setVolume(percent / 100.0); }
 
 }  // namespace desktop

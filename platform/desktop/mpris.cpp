@@ -4,9 +4,12 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -25,7 +28,9 @@ const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTra
 // commands go through the thread-safe post.
 class PlayerObject : public QDBusVirtualObject {
  public:
-  PlayerObject(platform::Platform& os, CopyDataMailbox& mailbox) : os_(os), mailbox_(mailbox) {}
+  PlayerObject(platform::Platform& os, CopyDataMailbox& mailbox,
+               MediaPlayerService::PositionOf position)
+      : os_(os), mailbox_(mailbox), position_(std::move(position)) {}
 
   void set(const platform::PlayerStatus& status, const QString& trackId) {
     std::lock_guard lock(mutex_);
@@ -35,20 +40,33 @@ class PlayerObject : public QDBusVirtualObject {
 
   QString introspect(const QString&) const override { return mpris::introspection(); }
 
+  // Where the status's track is heard now, in µs.
+  std::int64_t positionUs(const platform::PlayerStatus& status) {
+    if (!status.device) return 0;
+    return position_(status.device).value_or(0) * 1000;
+  }
+
+  mpris::PlayerNow now(const platform::PlayerStatus& status) {
+    std::lock_guard lock(mutex_);
+    return {positionUs(status), mpris::shownVolume(status, askedVolume_)};
+  }
+
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override {
     if (message.path() != kObjectPath) return false;
     if (message.interface() == kPropertiesInterface) return properties(message, bus);
     const std::string method = message.member().toStdString();
     platform::PlayerStatus status;
+    QString trackId;
     {
       std::lock_guard lock(mutex_);
       status = status_;
+      trackId = trackId_;
     }
+    const QList<QVariant> args = message.arguments();
     if (auto command = portable::mediaCommandForMethod(method)) {
       portable::postMediaCommand(os_, status, *command);
     } else if (method == "OpenUri") {
       // The player takes the file as it takes one handed over by a second start.
-      const QList<QVariant> args = message.arguments();
       const QByteArray uri = args.isEmpty() ? QByteArray() : args[0].toString().toUtf8();
       if (status.window && !uri.isEmpty()) {
         mailbox_.put({status.window, {}, platform::kHandedUri, uri.toStdString(), nullptr});
@@ -56,7 +74,17 @@ class PlayerObject : public QDBusVirtualObject {
     } else if (method == "Quit") {
       // The menu's exit: the release of all forms runs and the playlist is kept.
       if (status.window) os_.postMessage(status.window, platform::WM_CLOSE, 0, 1);
-    } else if (method != "Raise" && method != "Seek" && method != "SetPosition") {
+    } else if (method == "Seek" && args.size() == 1) {
+      // Before the start goes to its start; past the end is the end of the track.
+      if (mpris::canSeek(status))
+        seekTo(status, std::max<qlonglong>(0, positionUs(status) + args[0].toLongLong()));
+    } else if (method == "SetPosition" && args.size() == 2) {
+      const qlonglong at = args[1].toLongLong();
+      // Only for the track that plays, and only within it.
+      if (mpris::canSeek(status) && args[0].value<QDBusObjectPath>().path() == trackId && at >= 0 &&
+          at <= status.lengthMs * 1000)
+        seekTo(status, at);
+    } else if (method != "Raise") {
       return false;
     }
     bus.send(message.createReply());
@@ -68,7 +96,8 @@ class PlayerObject : public QDBusVirtualObject {
     std::lock_guard lock(mutex_);
     if (name == QLatin1String(mpris::kRootInterface)) return mpris::rootProperties();
     if (name == QLatin1String(mpris::kPlayerInterface))
-      return mpris::playerProperties(status_, trackId_);
+      return mpris::playerProperties(
+          status_, trackId_, {positionUs(status_), mpris::shownVolume(status_, askedVolume_)});
     return {};
   }
 
@@ -89,7 +118,17 @@ class PlayerObject : public QDBusVirtualObject {
       return true;
     }
     if (member == QLatin1String("Set") && args.size() == 3) {
-      // Rate and Volume stay 1.0: the player has neither.
+      // Rate stays 1.0; the volume goes to the player, which keeps whole percents.
+      if (interface == QLatin1String(mpris::kPlayerInterface) &&
+          args[1].toString() == QLatin1String("Volume")) {
+        const double asked =
+            std::clamp(args[2].value<QDBusVariant>().variant().toDouble(), 0.0, 1.0);
+        std::lock_guard lock(mutex_);
+        askedVolume_ = asked;
+        if (status_.window)
+          os_.postMessage(status_.window, portable::kSetVolumeMessage,
+                          static_cast<platform::WParam>(std::lround(asked * 100)), 0);
+      }
       bus.send(message.createReply());
       return true;
     }
@@ -103,17 +142,26 @@ class PlayerObject : public QDBusVirtualObject {
     return true;
   }
 
+  void seekTo(const platform::PlayerStatus& status, qlonglong us) {
+    if (status.window)
+      os_.postMessage(status.window, portable::kSeekMessage,
+                      static_cast<platform::WParam>(us / 1000), 0);
+  }
+
   platform::Platform& os_;
   CopyDataMailbox& mailbox_;
+  MediaPlayerService::PositionOf position_;
   std::mutex mutex_;
   platform::PlayerStatus status_;
   QString trackId_ = kNoTrack;
+  std::optional<double> askedVolume_;  // the last volume a client set
 };
 
 }  // namespace
 
 struct MediaPlayerService::Impl {
-  Impl(platform::Platform& os, CopyDataMailbox& mailbox) : object(os, mailbox) {}
+  Impl(platform::Platform& os, CopyDataMailbox& mailbox, PositionOf position)
+      : object(os, mailbox, std::move(position)) {}
   PlayerObject object;
   bool tried = false;
   bool registered = false;
@@ -145,10 +193,17 @@ struct MediaPlayerService::Impl {
     return false;
   }
 
+  void seeked(const platform::PlayerStatus& status) {
+    QDBusMessage signal = QDBusMessage::createSignal(
+        kObjectPath, QString::fromLatin1(mpris::kPlayerInterface), QStringLiteral("Seeked"));
+    signal << static_cast<qlonglong>(object.now(status).positionUs);
+    QDBusConnection::sessionBus().send(signal);
+  }
+
   void announce(const QStringList& changed, const QString& trackId,
                 const platform::PlayerStatus& status) {
     if (changed.isEmpty()) return;
-    const QVariantMap all = mpris::playerProperties(status, trackId);
+    const QVariantMap all = mpris::playerProperties(status, trackId, object.now(status));
     QVariantMap values;
     for (const QString& name : changed) values.insert(name, all.value(name));
     QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, kPropertiesInterface,
@@ -158,8 +213,9 @@ struct MediaPlayerService::Impl {
   }
 };
 
-MediaPlayerService::MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox)
-    : impl_(std::make_unique<Impl>(os, mailbox)) {}
+MediaPlayerService::MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox,
+                                       PositionOf position)
+    : impl_(std::make_unique<Impl>(os, mailbox, std::move(position))) {}
 
 MediaPlayerService::~MediaPlayerService() {
   if (!impl_->registered) return;
@@ -177,9 +233,11 @@ void MediaPlayerService::update(const platform::PlayerStatus& status) {
     QTimer::singleShot(0, &impl_->object,
                        [impl = impl_.get()] { impl->registered = impl->registerOnBus(); });
   }
-  if (impl_->registered)
+  if (impl_->registered) {
     impl_->announce(mpris::changedPlayerProperties(impl_->last, impl_->lastTrack, status, trackId),
                     trackId, status);
+    if (status.seeks != impl_->last.seeks) impl_->seeked(status);
+  }
   impl_->last = status;
   impl_->lastTrack = trackId;
 }

@@ -3,7 +3,10 @@
 // the player as WM_APPCOMMAND like the media keys on Windows.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/desktop/copy_data_mailbox.h"
 #include "platform/platform.h"
@@ -12,8 +15,10 @@ namespace desktop {
 
 class MediaPlayerService {
  public:
+  // Where a device's sound is heard now (ms), from any thread.
+  using PositionOf = std::function<std::optional<std::int64_t>(platform::DeviceId)>;
   // OpenUri hands the address to the player's window through `mailbox`.
-  MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox);
+  MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox, PositionOf position);
   ~MediaPlayerService();
   MediaPlayerService(const MediaPlayerService&) = delete;
   MediaPlayerService& operator=(const MediaPlayerService&) = delete;

@@ -2,6 +2,7 @@
 
 #include <QDBusObjectPath>
 #include <QUrl>
+#include <cmath>
 
 #include "platform/portable/media_formats.h"
 
@@ -70,7 +71,18 @@ QVariantMap rootProperties() {
   };
 }
 
-QVariantMap playerProperties(const platform::PlayerStatus& status, const QString& trackId) {
+bool canSeek(const platform::PlayerStatus& status) {
+  return hasTrack(status) && status.device != 0 && status.lengthMs > 0 &&
+         status.state != platform::PlayerStatus::State::Stopped;
+}
+
+double shownVolume(const platform::PlayerStatus& status, std::optional<double> asked) {
+  if (asked && std::lround(*asked * 100) == status.volume) return *asked;
+  return status.volume / 100.0;
+}
+
+QVariantMap playerProperties(const platform::PlayerStatus& status, const QString& trackId,
+                             const PlayerNow& now) {
   return {
       {QStringLiteral("PlaybackStatus"), playbackStatus(status.state)},
       {QStringLiteral("Metadata"), metadata(status, trackId)},
@@ -78,13 +90,13 @@ QVariantMap playerProperties(const platform::PlayerStatus& status, const QString
       {QStringLiteral("CanGoPrevious"), status.canGoPrevious},
       {QStringLiteral("CanPlay"), hasTrack(status)},
       {QStringLiteral("CanPause"), hasTrack(status)},
-      {QStringLiteral("CanSeek"), false},
+      {QStringLiteral("CanSeek"), canSeek(status)},
       {QStringLiteral("CanControl"), static_cast<bool>(status.window)},
       {QStringLiteral("Rate"), 1.0},
       {QStringLiteral("MinimumRate"), 1.0},
       {QStringLiteral("MaximumRate"), 1.0},
-      {QStringLiteral("Volume"), 1.0},
-      {QStringLiteral("Position"), qlonglong(0)},
+      {QStringLiteral("Volume"), now.volume},
+      {QStringLiteral("Position"), static_cast<qlonglong>(now.positionUs)},
   };
 }
 
@@ -104,6 +116,8 @@ QStringList changedPlayerProperties(const platform::PlayerStatus& before,
   note(hasTrack(before) != hasTrack(after), "CanPlay");
   note(hasTrack(before) != hasTrack(after), "CanPause");
   note(static_cast<bool>(before.window) != static_cast<bool>(after.window), "CanControl");
+  note(canSeek(before) != canSeek(after), "CanSeek");
+  note(before.volume != after.volume, "Volume");
   return changed;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -23,7 +25,19 @@ QString playbackStatus(platform::PlayerStatus::State state);
 // Metadata: trackid (an object path), length in microseconds, title and url.
 QVariantMap metadata(const platform::PlayerStatus& status, const QString& trackId);
 QVariantMap rootProperties();
-QVariantMap playerProperties(const platform::PlayerStatus& status, const QString& trackId);
+// What is read at the moment of asking besides the status: where the track is
+// heard (µs) and the volume as it was set (0 to 1).
+struct PlayerNow {
+  std::int64_t positionUs = 0;
+  double volume = 1.0;
+};
+QVariantMap playerProperties(const platform::PlayerStatus& status, const QString& trackId,
+                             const PlayerNow& now);
+// Whether a seek means something now: a track with a length is open.
+bool canSeek(const platform::PlayerStatus& status);
+// The volume to show for a status: `asked` when it is what the player took of
+// it (the player keeps whole percents), else the player's own.
+double shownVolume(const platform::PlayerStatus& status, std::optional<double> asked);
 
 // The player properties whose value differs between two statuses (the track
 // counts as changed when its id does).

@@ -21,4 +21,11 @@ platform::LParam appCommandLParam(int command);
 // Posts the command to the status's window; false when the status names none.
 bool postMediaCommand(platform::Platform& os, const platform::PlayerStatus& status, int command);
 
+// What the desktop's media controls set besides the commands, posted to the
+// same window: the volume (wParam, 0 to 100), and the place in the current
+// track to go on from (wParam, in ms; at or past its end, the track ends).
+// Numbers in the program's own range above WM_APP.
+inline constexpr std::uint32_t kSetVolumeMessage = 0x8100;
+inline constexpr std::uint32_t kSeekMessage = 0x8101;
+
 }  // namespace portable

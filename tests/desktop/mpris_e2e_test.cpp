@@ -21,11 +21,13 @@ class ChangeLog : public QObject {
 
  public:
   std::vector<QVariantMap> changes;
+  std::vector<qlonglong> seeks;  // the positions Seeked told
 
  public slots:
   void changed(const QString& interface, const QVariantMap& values, const QStringList&) {
     if (interface == kMprisPlayer) changes.push_back(values);
   }
+  void seeked(qlonglong position) { seeks.push_back(position); }
 };
 
 class MediaPlayerTest : public PlayerTest, public MprisClient {
@@ -36,8 +38,13 @@ class MediaPlayerTest : public PlayerTest, public MprisClient {
     QDBusConnection::sessionBus().connect(QString(), kMprisPath, kDBusProperties,
                                           QStringLiteral("PropertiesChanged"), &log,
                                           SLOT(changed(QString, QVariantMap, QStringList)));
+    QDBusConnection::sessionBus().connect(QString(), kMprisPath, kMprisPlayer,
+                                          QStringLiteral("Seeked"), &log, SLOT(seeked(qlonglong)));
   }
   void TearDown() override {
+    QDBusConnection::sessionBus().disconnect(QString(), kMprisPath, kMprisPlayer,
+                                             QStringLiteral("Seeked"), &log,
+                                             SLOT(seeked(qlonglong)));
     QDBusConnection::sessionBus().disconnect(QString(), kMprisPath, kDBusProperties,
                                              QStringLiteral("PropertiesChanged"), &log,
                                              SLOT(changed(QString, QVariantMap, QStringList)));
@@ -60,6 +67,32 @@ class MediaPlayerTest : public PlayerTest, public MprisClient {
     char buffer[256];
     while (out && std::fgets(buffer, sizeof buffer, out.get())) text += buffer;
     return text;
+  }
+
+  qlonglong position() { return property(kMprisPlayer, "Position").toLongLong(); }
+  bool setVolume(double volume) {
+    return call(kDBusProperties, QStringLiteral("Set"),
+                {kMprisPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(volume))})
+               .type() == QDBusMessage::ReplyMessage;
+  }
+  QVariant announced(const char* name) {
+    for (auto it = log.changes.rbegin(); it != log.changes.rend(); ++it)
+      if (it->contains(QString::fromLatin1(name))) return it->value(QString::fromLatin1(name));
+    return {};
+  }
+  // The loudest sample of the captured sound in [from, to) seconds.
+  int peak(double from, double to) {
+    const auto s = sound();
+    int most = 0;
+    for (auto i = static_cast<std::size_t>(from * kCaptureRate);
+         i < s.size() && i < static_cast<std::size_t>(to * kCaptureRate); ++i)
+      most = std::max(most, std::abs(static_cast<int>(s[i])));
+    return most;
+  }
+  // Waits for a while of the player's own playing: as long as `seconds` of sound.
+  void letPlay(double seconds) {
+    const std::size_t want = sound().size() + static_cast<std::size_t>(seconds * kCaptureRate);
+    host->waitFor([&] { return sound().size() >= want; });
   }
 
   ChangeLog log;
@@ -149,6 +182,99 @@ TEST_F(MediaPlayerTest, PlayPauseNextAndPreviousDriveThePlayer) {
   std::string mru = file("mru.ini");
   EXPECT_NE(mru.find("Item=1"), std::string::npos) << mru;
   EXPECT_NE(mru.find("second.wav"), std::string::npos) << mru;
+}
+
+// The volume scales the sound itself, reads back as it was set, is told to the
+// bus, and comes back at the next start from the settings file.
+TEST_F(MediaPlayerTest, VolumeScalesTheSoundAndIsKept) {
+  auto a = tone("loud.wav", 440, 4.0);
+  QProcess& p = startPlayer({a}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForName());
+  EXPECT_EQ(property(kMprisPlayer, "Volume").toDouble(), 1.0);
+  ASSERT_TRUE(waitForSoundOf(1.0));
+  const int full = peak(0.2, 0.9);
+  ASSERT_GT(full, 8000);
+  if (haveTool("playerctl")) {
+    ASSERT_TRUE(run("playerctl -p sonvel volume 0.5"));
+  } else {
+    ASSERT_TRUE(setVolume(0.5));
+  }
+  EXPECT_TRUE(host->waitFor([&] { return announced("Volume").toDouble() == 0.5; }));
+  EXPECT_EQ(property(kMprisPlayer, "Volume").toDouble(), 0.5);
+  ASSERT_TRUE(waitForSoundOf(4.0));
+  const double ratio = static_cast<double>(peak(3.0, 3.9)) / full;
+  EXPECT_NEAR(ratio, 0.5, 0.05) << full;
+
+  ASSERT_TRUE(setVolume(0.3));
+  ASSERT_TRUE(host->waitFor([&] { return announced("Volume").toDouble() == 0.3; }));
+  EXPECT_EQ(exitThroughMenu(p), 0);
+  EXPECT_NE(file("mru.ini").find("Volume=30"), std::string::npos) << file("mru.ini");
+
+  QProcess& again = startPlayer({});
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForName());
+  EXPECT_EQ(property(kMprisPlayer, "Volume").toDouble(), 0.3);
+  EXPECT_EQ(exitThroughMenu(again), 0);
+}
+
+// Position is where the track is heard: it goes on while playing, holds while
+// paused, and moves with Seek and SetPosition, each told by Seeked; a seek past
+// the end ends the track as its end would.
+TEST_F(MediaPlayerTest, PositionFollowsThePlayAndTheSeeks) {
+  auto a = tone("long.wav", 440, 8.0), b = tone("after.wav", 660, 3.0);
+  QProcess& p = startPlayer({a, b}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForName());
+  EXPECT_TRUE(property(kMprisPlayer, "CanSeek").toBool());
+  ASSERT_TRUE(host->waitFor([&] { return position() > 600000; }));
+  EXPECT_LT(position(), 3000000);
+
+  ASSERT_TRUE(command("Pause"));
+  ASSERT_TRUE(host->waitFor([&] { return status() == "Paused"; }));
+  const qlonglong held = position();
+  waiter.waitFor([] { return false; }, 700);
+  EXPECT_NEAR(position(), held, 20000);
+  ASSERT_TRUE(command("Play"));
+  EXPECT_TRUE(host->waitFor([&] { return position() > held + 300000; }));
+
+  const QDBusObjectPath track =
+      asMap(property(kMprisPlayer, "Metadata")).value("mpris:trackid").value<QDBusObjectPath>();
+  ASSERT_EQ(call(kMprisPlayer, QStringLiteral("SetPosition"),
+                 {QVariant::fromValue(track), qlonglong(5000000)})
+                .type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(host->waitFor([&] { return log.seeks.size() == 1; }));
+  EXPECT_NEAR(log.seeks[0], 5000000, 100000);
+  EXPECT_GE(position(), 4900000);
+
+  ASSERT_EQ(call(kMprisPlayer, QStringLiteral("Seek"), {qlonglong(-3000000)}).type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(host->waitFor([&] { return log.seeks.size() == 2; }));
+  // Three seconds back from where it was heard when asked (5 s and a little).
+  EXPECT_GE(log.seeks[1], 1900000);
+  EXPECT_LT(log.seeks[1], 3000000);
+  EXPECT_LT(position(), 3500000);
+
+  // Paused, a seek moves the place it goes on from, and it stays paused.
+  ASSERT_TRUE(command("Pause"));
+  ASSERT_TRUE(host->waitFor([&] { return status() == "Paused"; }));
+  ASSERT_EQ(call(kMprisPlayer, QStringLiteral("Seek"), {qlonglong(3000000)}).type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(host->waitFor([&] { return log.seeks.size() == 3; }));
+  EXPECT_EQ(status(), "Paused");
+  const qlonglong moved = position();
+  EXPECT_GT(moved, log.seeks[1] + 2500000);
+  ASSERT_TRUE(command("Play"));
+  EXPECT_TRUE(host->waitFor([&] { return position() > moved + 300000; }));
+
+  ASSERT_EQ(call(kMprisPlayer, QStringLiteral("Seek"), {qlonglong(60000000)}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_TRUE(host->waitFor([&] { return title() == "after"; }));
+  EXPECT_TRUE(host->waitFor([&] {
+    return tonesHeard() == std::vector<int>{440, 660};
+  })) << ::testing::PrintToString(tonesHeard());
+  EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
 // OpenUri takes a file's address as a second start takes the file: in the

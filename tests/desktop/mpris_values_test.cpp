@@ -59,11 +59,11 @@ TEST(MediaPlayerValues, PlayableWhateverTheStateWhileThereIsATrack) {
   for (State state : {State::Playing, State::Paused, State::Stopped}) {
     PlayerStatus s = playing();
     s.state = state;
-    QVariantMap p = mpris::playerProperties(s, "/t");
+    QVariantMap p = mpris::playerProperties(s, "/t", {});
     EXPECT_TRUE(p.value("CanPlay").toBool());
     EXPECT_TRUE(p.value("CanPause").toBool());
   }
-  QVariantMap empty = mpris::playerProperties(PlayerStatus{}, "/t");
+  QVariantMap empty = mpris::playerProperties(PlayerStatus{}, "/t", {});
   EXPECT_FALSE(empty.value("CanPlay").toBool());
   EXPECT_FALSE(empty.value("CanControl").toBool());
   EXPECT_EQ(empty.value("PlaybackStatus").toString(), "Stopped");

@@ -109,6 +109,8 @@ struct MciDevices::Device {
   // The feeder this device plays as, 0 while it does not play; read by the
   // streaming threads.
   std::atomic<SharedOutput::Feeder> feeder{0};
+  // Where decoding started in the file (ns): what the feeder sounds follows it.
+  std::atomic<std::int64_t> startNs{0};
   Poster post;
   std::mutex mutex;  // the fields below are shared with the streaming threads
   platform::Window notifyWindow;
@@ -164,6 +166,18 @@ void MciDevices::closeAll() {
 
 void MciDevices::playOut() { output_.playOut(); }
 
+void MciDevices::setVolume(double level) { output_.setVolume(level); }
+
+std::optional<std::int64_t> MciDevices::positionMs(platform::DeviceId device) {
+  std::lock_guard lock(devicesMutex_);
+  auto it = devices_.find(device);
+  if (it == devices_.end()) return std::nullopt;
+  const Device& d = *it->second;
+  std::int64_t at = d.startNs.load();
+  if (SharedOutput::Feeder f = d.feeder.load()) at += static_cast<std::int64_t>(output_.heard(f));
+  return at / static_cast<std::int64_t>(GST_MSECOND);
+}
+
 // The device no longer plays: before its end, its sound stops at once.
 void MciDevices::dropFeed(Device& d) {
   if (SharedOutput::Feeder f = d.feeder.exchange(0)) output_.drop(f);
@@ -174,7 +188,9 @@ void MciDevices::rewind(Device& d, std::int64_t target) {
   dropFeed(d);
   gst_element_set_state(d.pipeline.get(), GST_STATE_PAUSED);
   gst_element_seek_simple(d.pipeline.get(), GST_FORMAT_TIME,
-                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), target);
+                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                          target);
+  d.startNs = target;
   std::lock_guard lock(d.mutex);
   d.ended = false;
 }
@@ -212,7 +228,7 @@ std::uint32_t MciDevices::command(platform::DeviceId device, std::uint32_t comma
         gst_element_query_duration(d.pipeline.get(), GST_FORMAT_TIME, &target);
       } else if ((flags & kTo) && params && !(flags & kSeekToStart)) {
         target =
-            static_cast<gint64>(static_cast<platform::MciPlayParams*>(params)->to) * GST_MSECOND;
+            static_cast<gint64>(static_cast<platform::MciSeekParams*>(params)->to) * GST_MSECOND;
       }
       rewind(d, target);
       return 0;
@@ -308,6 +324,7 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
   } while (next_ == 0 || devices_.count(next_));
   d->id = next_;
   params->deviceId = d->id;
+  std::lock_guard lock(devicesMutex_);
   devices_.emplace(d->id, std::move(d));
   return 0;
 }
@@ -347,7 +364,10 @@ std::uint32_t MciDevices::close(platform::DeviceId id) {
   auto it = devices_.find(id);
   if (it == devices_.end()) return platform::MCIERR_INVALID_DEVICE_ID;
   std::unique_ptr<Device> d = std::move(it->second);
-  devices_.erase(it);
+  {
+    std::lock_guard lock(devicesMutex_);
+    devices_.erase(it);
+  }
   {
     std::lock_guard lock(d->mutex);
     d->notify(platform::MCI_NOTIFY_ABORTED);

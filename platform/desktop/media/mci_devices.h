@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/desktop/media/media_module.h"
 #include "platform/desktop/media/shared_output.h"
@@ -26,6 +27,8 @@ class MciDevices : public MediaDevices {
                         void* params) override;
   void closeAll() override;
   void playOut() override;
+  void setVolume(double level) override;
+  std::optional<std::int64_t> positionMs(platform::DeviceId device) override;
 
  private:
   struct Device;
@@ -38,6 +41,7 @@ class MciDevices : public MediaDevices {
   SharedOutput output_;  // outlives every device: they feed it
   Poster post_;
   std::map<platform::DeviceId, std::unique_ptr<Device>> devices_;
+  std::mutex devicesMutex_;  // the map's changes, against positionMs
   platform::DeviceId next_ = 0;
 };
 

@@ -56,6 +56,8 @@ std::uint32_t LazyMediaDevices::command(platform::DeviceId device, std::uint32_t
     const MediaModule* module = mediaModule();
     if (!module) return platform::MCIERR_CANNOT_LOAD_DRIVER;
     devices_ = module->makeDevices(post_);
+    devices_->setVolume(volume_);
+    made_ = devices_.get();
   }
   return devices_->command(device, command, flags, params);
 }
@@ -66,6 +68,16 @@ void LazyMediaDevices::closeAll() {
 
 void LazyMediaDevices::playOut() {
   if (devices_) devices_->playOut();
+}
+
+void LazyMediaDevices::setVolume(double level) {
+  volume_ = level;
+  if (devices_) devices_->setVolume(level);
+}
+
+std::optional<std::int64_t> LazyMediaDevices::positionMs(platform::DeviceId device) {
+  MediaDevices* devices = made_.load();
+  return devices ? devices->positionMs(device) : std::nullopt;
 }
 
 }  // namespace desktop

@@ -2,6 +2,7 @@
 // it is installed relative to it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -21,10 +22,16 @@ class LazyMediaDevices {
                         void* params);
   void closeAll();
   void playOut();
+  // Kept for the devices made later.
+  void setVolume(double level);
+  // From any thread.
+  std::optional<std::int64_t> positionMs(platform::DeviceId device);
 
  private:
   MediaPoster post_;
   std::unique_ptr<MediaDevices> devices_;
+  std::atomic<MediaDevices*> made_{nullptr};  // devices_, for the other threads
+  double volume_ = 1.0;
 };
 
 }  // namespace desktop

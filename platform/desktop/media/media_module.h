@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -24,6 +25,11 @@ class MediaDevices {
   virtual void closeAll() = 0;  // at process end: the output stops at once
   // Waits until the output has sounded everything it holds, and closes it.
   virtual void playOut() = 0;
+  // The level of everything the devices play, 0 to 1 of the files' own.
+  virtual void setVolume(double level) = 0;
+  // Where the device's sound is heard now, in ms from the file's start; none
+  // for no such device. From any thread.
+  virtual std::optional<std::int64_t> positionMs(platform::DeviceId device) = 0;
 };
 
 struct MediaModule {

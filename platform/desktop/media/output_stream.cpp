@@ -37,15 +37,18 @@ bool carries(GstCaps* current, GstCaps* next) {
 std::shared_ptr<OutputStream> OutputStream::make(std::function<void()> drained) {
   ensureGstreamer();
   ElementRef sink = adoptElement(makeAudioSink());
+  // The volume is ours, in our own stream: the sound server's stream volume
+  // could move the device's (flat volumes), and with it other programs' sound.
   ElementRef source = makeElement("appsrc"), convert = makeElement("audioconvert"),
-             resample = makeElement("audioresample"), hold = makeElement("capsfilter");
+             level = makeElement("volume"), resample = makeElement("audioresample"),
+             hold = makeElement("capsfilter");
   ElementRef pipeline = adoptElement(gst_pipeline_new(nullptr));
-  if (!sink || !source || !convert || !resample || !hold || !pipeline) return nullptr;
-  gst_bin_add_many(GST_BIN(pipeline.get()), source.get(), convert.get(), resample.get(), hold.get(),
-                   sink.get(), nullptr);
+  if (!sink || !source || !convert || !level || !resample || !hold || !pipeline) return nullptr;
+  gst_bin_add_many(GST_BIN(pipeline.get()), source.get(), convert.get(), level.get(),
+                   resample.get(), hold.get(), sink.get(), nullptr);
   // The bin holds its own references now; these go with the holders.
-  if (!gst_element_link_many(source.get(), convert.get(), resample.get(), hold.get(), sink.get(),
-                             nullptr))
+  if (!gst_element_link_many(source.get(), convert.get(), level.get(), resample.get(), hold.get(),
+                             sink.get(), nullptr))
     return nullptr;
   g_object_set(source.get(), "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_STREAM,
                "block", TRUE, "max-bytes", static_cast<guint64>(0), "max-time", kQueued,
@@ -61,6 +64,7 @@ std::shared_ptr<OutputStream> OutputStream::make(std::function<void()> drained) 
   gst_app_src_set_callbacks(GST_APP_SRC(source.get()), &callbacks, s.get(), nullptr);
   s->source_ = source.get();
   s->hold_ = hold.get();
+  s->volume_ = level.get();
   s->pipeline_.adopt(std::move(pipeline));
   s->pipeline_.handleBus(&OutputStream::onBus, s.get());
   if (gst_element_set_state(s->pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
@@ -119,6 +123,8 @@ void OutputStream::play() {
   paused_ = false;
   gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
 }
+
+void OutputStream::setVolume(double level) { g_object_set(volume_, "volume", level, nullptr); }
 
 void OutputStream::pause() {
   paused_ = true;

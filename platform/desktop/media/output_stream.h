@@ -37,6 +37,8 @@ class OutputStream {
 
   void play();
   void pause();
+  // 0 to 1 of what is stamped, from the next sound on.
+  void setVolume(double level);
   bool paused() const { return paused_; }
   bool failed() const;
   // The running time now; none before the first sound or while paused. A
@@ -60,6 +62,7 @@ class OutputStream {
   OwnedPipeline pipeline_;
   GstElement* source_ = nullptr;  // owned by the pipeline
   GstElement* hold_ = nullptr;    // the format the sink keeps across a join
+  GstElement* volume_ = nullptr;  // owned by the pipeline
 
   // The timeline, changed only by stamp().
   CapsRef caps_;

@@ -38,7 +38,9 @@ SharedOutput::~SharedOutput() {
 }
 
 std::shared_ptr<OutputStream> SharedOutput::makeStream() {
-  return OutputStream::make([this] { drained(); });
+  std::shared_ptr<OutputStream> stream = OutputStream::make([this] { drained(); });
+  if (stream) stream->setVolume(volume_);
+  return stream;
 }
 
 // The sink has all the stream was given: an end due now is told at once
@@ -146,7 +148,11 @@ SharedOutput::Fed SharedOutput::feed(Feeder feeder, GstBuffer* decoded, GstCaps*
   if (!f) return Fed::Dropped;
   std::shared_ptr<OutputStream> stream = stream_;
   if (!stream || stream->failed()) return Fed::Failed;
-  f->fedInto = stream.get();
+  if (f->fedInto != stream.get()) {
+    if (f->fedInto) f->heardBefore += f->endsAt - f->startsAt;
+    f->fedInto = stream.get();
+    f->startsAt = f->endsAt = stream->end();
+  }
   GstBuffer* stamped = stream->stamp(buffer.release(), caps);
   f->endsAt = stream->end();
   lock.unlock();
@@ -202,6 +208,24 @@ void SharedOutput::drop(Feeder feeder) {
   }
   turn_.notify_all();
   if (cut) cut->stop();
+}
+
+GstClockTime SharedOutput::heard(Feeder feeder) {
+  std::lock_guard lock(mutex_);
+  const Feed* f = find(feeder);
+  if (!f || !f->fedInto) return 0;
+  GstClockTime inStream = f->endsAt - f->startsAt;  // a stream that has gone sounded it all
+  if (stream_ && f->fedInto == stream_.get()) {
+    const GstClockTime at = std::clamp(stream_->position(), f->startsAt, f->endsAt);
+    inStream = at - f->startsAt;
+  }
+  return f->heardBefore + inStream;
+}
+
+void SharedOutput::setVolume(double level) {
+  std::lock_guard lock(mutex_);
+  volume_ = level;
+  if (stream_) stream_->setVolume(level);
 }
 
 void SharedOutput::shutDown() {

@@ -58,6 +58,10 @@ class SharedOutput {
   void resume(Feeder feeder);
   // The feeder goes. Before its end was told, its sound stops at once.
   void drop(Feeder feeder);
+  // How much of the feeder's sound has been heard; 0 for none.
+  GstClockTime heard(Feeder feeder);
+  // The level of every stream, now and later: 0 to 1 of what is fed.
+  void setVolume(double level);
 
   // At process end: every stream stops at once.
   void shutDown();
@@ -72,7 +76,9 @@ class SharedOutput {
     bool toldEnd = false;
     bool paused = false;
     const OutputStream* fedInto = nullptr;
-    GstClockTime endsAt = 0;  // where its sound ends on the stream's timeline
+    GstClockTime startsAt = 0;     // where its sound starts on that stream's timeline
+    GstClockTime endsAt = 0;       // where its sound ends on the stream's timeline
+    GstClockTime heardBefore = 0;  // in streams that went before
   };
   using Clock = std::chrono::steady_clock;
 
@@ -92,6 +98,7 @@ class SharedOutput {
   std::vector<Feed> feeds_;       // in the order they started
   std::shared_ptr<OutputStream> stream_;
   Feeder last_ = 0;
+  double volume_ = 1.0;
 
   // The reaper's thread tells ends and closes idle streams when they are due.
   std::condition_variable wake_;
