@@ -1,6 +1,8 @@
 // The player's answer to WM_APPCOMMAND: TRUE for the media commands it takes, so
 // the system hands them to no other program; 0 for the rest, which the default
 // processing may pass on (volume keys and the like).
+#include "platform/portable/media_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,6 +52,48 @@ TEST(MediaCommandAnswer, TrueForTheSixCommandsWhateverTheDeviceElseZero) {
         << std::hex << lParam;
     sim.settle();
     EXPECT_TRUE(sim.running(id));
+  }
+  sim.drop(id);
+  platform::install(nullptr);
+}
+
+// A seek within the track keeps it; one at or past its end ends it as its end
+// would: the next track starts, and after the last one the player stops.
+TEST(MediaSeek, AtOrPastTheEndTheTrackEnds) {
+  const testing_support::ScratchFolder scratch("sonvel-media-seek");
+  const fs::path& folder = scratch.path();
+  fs::create_directories(folder / "prog");
+  sim::writeMediaFile((folder / "One.mp3").string(), 3000);
+  sim::writeMediaFile((folder / "Two.mp3").string(), 4000);
+  sim::SimPlatform sim;
+  platform::install(&sim);
+  const auto id = sim.start({(folder / "prog" / "sonvel").string(),
+                             {(folder / "One.mp3").string(), (folder / "Two.mp3").string()},
+                             {},
+                             {}},
+                            sonvel::startProgram);
+  ASSERT_TRUE(sim.running(id));
+  auto seek = [&](platform::WParam ms) {
+    sim.postMessage(sim.lastPlayerStatus()->window, portable::kSeekMessage, ms, 0);
+    sim.settle();
+    return sim.lastPlayerStatus().value();
+  };
+  const struct {
+    platform::WParam ms;
+    const char* file;
+    platform::PlayerStatus::State state;
+    std::uint32_t seeks;
+  } steps[] = {
+      {1500, "One.mp3", platform::PlayerStatus::State::Playing, 1},
+      {3000, "Two.mp3", platform::PlayerStatus::State::Playing, 1},
+      {100000, "Two.mp3", platform::PlayerStatus::State::Stopped, 1},
+      {10, "Two.mp3", platform::PlayerStatus::State::Stopped, 1},  // nothing open
+  };
+  for (const auto& step : steps) {
+    const platform::PlayerStatus status = seek(step.ms);
+    EXPECT_EQ(fs::path(status.path).filename(), step.file) << step.ms;
+    EXPECT_EQ(status.state, step.state) << step.ms;
+    EXPECT_EQ(status.seeks, step.seeks) << step.ms;
   }
   sim.drop(id);
   platform::install(nullptr);

@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "app/save_failure.h"
 #include "platform/constants.h"
+#include "platform/portable/media_commands.h"
 #include "platform/portable/profile.h"
 #include "platform/sim/media_file.h"
 #include "platform/sim/sim_platform.h"
@@ -147,6 +148,52 @@ TEST_F(SettingsSave, AFullDiskKeepsTheOldFileAndIsToldOnce) {
   EXPECT_EQ(mru(), old);
   EXPECT_EQ(programFolder(), std::vector<std::string>{"mru.ini"});
 }
+
+// The volume: what the file holds comes back at every start, files named or
+// not; a bad or missing value is full. The key is written once the volume was
+// turned or the file held it, so the file of a player never turned down keeps
+// its old lines.
+struct VolumeCase {
+  const char* stored;  // the [Options] Volume value, or none
+  int turnedTo;        // -1: not turned
+  int atStart;
+  const char* saved;  // the line at exit, or none
+};
+
+class StoredVolume : public SettingsSave, public testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(StoredVolume, ComesBackAndIsSavedOnceTurned) {
+  const VolumeCase& c = GetParam();
+  putMru(c.stored ? std::string("[Options]\nVolume=") + c.stored + "\n"
+                  : std::string("[Options]\n"));
+  const sim::ProcessId id = start(tracks("t", 1));
+  ASSERT_TRUE(sim_.running(id));
+  EXPECT_EQ(sim_.lastPlayerStatus().value().volume, c.atStart);
+  if (c.turnedTo >= 0) {
+    sim_.postMessage(sim_.lastPlayerStatus()->window, portable::kSetVolumeMessage,
+                     static_cast<platform::WParam>(c.turnedTo), 0);
+    sim_.settle();
+    EXPECT_EQ(sim_.lastPlayerStatus().value().volume, c.turnedTo);
+  }
+  exitThroughTheMenu();
+  const std::string saved = mru();
+  if (c.saved) {
+    EXPECT_NE(saved.find(std::string(c.saved) + "\n"), std::string::npos) << saved;
+  } else {
+    EXPECT_EQ(saved.find("Volume"), std::string::npos) << saved;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StoredVolume,
+                         testing::Values(VolumeCase{nullptr, -1, 100, nullptr},
+                                         VolumeCase{nullptr, 45, 100, "Volume=45"},
+                                         VolumeCase{"30", -1, 30, "Volume=30"},
+                                         VolumeCase{"0", -1, 0, "Volume=0"},
+                                         VolumeCase{"30", 100, 30, "Volume=100"},
+                                         VolumeCase{"101", -1, 100, "Volume=100"},
+                                         VolumeCase{"-5", -1, 100, "Volume=100"},
+                                         VolumeCase{"loud", -1, 100, "Volume=100"},
+                                         VolumeCase{"", -1, 100, "Volume=100"}));
 
 // While the session ends nothing waits for an answer: what a box would say goes
 // to the console and the error log, and the process ends.
