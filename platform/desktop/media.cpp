@@ -1,5 +1,6 @@
 // Media commands, the media window and the media controls of the desktop.
 #include "platform/constants.h"
+#include "platform/desktop/cover_art.h"
 #include "platform/desktop/desktop_state.h"
 #include "platform/desktop/media/extensions.h"
 #include "platform/desktop/media/media_length.h"
@@ -60,9 +61,17 @@ void DesktopPlatform::windowGone(const portable::WindowRecord& w) {
 void DesktopPlatform::playerStatus(const platform::PlayerStatus& status) {
   if (!impl_->mediaPlayer && !status.window) return;
   if (!impl_->mediaPlayer) {
-    impl_->mediaPlayer = std::make_unique<MediaPlayerService>(
-        *this, impl_->mailbox,
-        [this](platform::DeviceId device) { return impl_->media.positionMs(device); });
+    MediaPlayerService::Sources sources;
+    sources.position = [this](platform::DeviceId device) {
+      return impl_->media.positionMs(device);
+    };
+    sources.tags = [](const std::string& path) {
+      const MediaModule* module = mediaModule();
+      return module ? module->readTags(path) : TrackTags{};
+    };
+    sources.artFolder = coverArtFolder();
+    impl_->mediaPlayer =
+        std::make_unique<MediaPlayerService>(*this, impl_->mailbox, std::move(sources));
     if (!impl_->heldLock.empty()) {
       impl_->runningCopy = std::make_unique<RunningCopyService>(impl_->heldLock, impl_->mailbox);
       impl_->runningCopy->registerSoon();

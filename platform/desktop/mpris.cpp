@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/constants.h"
+#include "platform/desktop/cover_art.h"
 #include "platform/desktop/mpris_values.h"
 #include "platform/portable/media_commands.h"
 
@@ -29,13 +30,21 @@ const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTra
 class PlayerObject : public QDBusVirtualObject {
  public:
   PlayerObject(platform::Platform& os, CopyDataMailbox& mailbox,
-               MediaPlayerService::PositionOf position)
+               std::function<std::optional<std::int64_t>(platform::DeviceId)> position)
       : os_(os), mailbox_(mailbox), position_(std::move(position)) {}
 
   void set(const platform::PlayerStatus& status, const QString& trackId) {
     std::lock_guard lock(mutex_);
     status_ = status;
     trackId_ = trackId;
+  }
+  void setDetails(mpris::TrackDetails details) {
+    std::lock_guard lock(mutex_);
+    details_ = std::move(details);
+  }
+  mpris::TrackDetails details() {
+    std::lock_guard lock(mutex_);
+    return details_;
   }
 
   QString introspect(const QString&) const override { return mpris::introspection(); }
@@ -150,19 +159,25 @@ class PlayerObject : public QDBusVirtualObject {
 
   platform::Platform& os_;
   CopyDataMailbox& mailbox_;
-  MediaPlayerService::PositionOf position_;
+  std::function<std::optional<std::int64_t>(platform::DeviceId)> position_;
   std::mutex mutex_;
   platform::PlayerStatus status_;
   QString trackId_ = kNoTrack;
   std::optional<double> askedVolume_;  // the last volume a client set
+  mpris::TrackDetails details_;        // of status_'s file
 };
 
 }  // namespace
 
 struct MediaPlayerService::Impl {
-  Impl(platform::Platform& os, CopyDataMailbox& mailbox, PositionOf position)
-      : object(os, mailbox, std::move(position)) {}
+  Impl(platform::Platform& os, CopyDataMailbox& mailbox, Sources sources)
+      : object(os, mailbox, std::move(sources.position)),
+        tags(std::move(sources.tags)),
+        artFolder(std::move(sources.artFolder)) {}
   PlayerObject object;
+  std::function<TrackTags(const std::string&)> tags;
+  std::string artFolder;
+  std::string detailsPath;  // the file whose details the object holds
   bool tried = false;
   bool registered = false;
   QString busName;
@@ -203,7 +218,8 @@ struct MediaPlayerService::Impl {
   void announce(const QStringList& changed, const QString& trackId,
                 const platform::PlayerStatus& status) {
     if (changed.isEmpty()) return;
-    const QVariantMap all = mpris::playerProperties(status, trackId, object.now(status));
+    const QVariantMap all =
+        mpris::playerProperties(status, trackId, object.now(status), object.details());
     QVariantMap values;
     for (const QString& name : changed) values.insert(name, all.value(name));
     QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, kPropertiesInterface,
@@ -214,8 +230,8 @@ struct MediaPlayerService::Impl {
 };
 
 MediaPlayerService::MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox,
-                                       PositionOf position)
-    : impl_(std::make_unique<Impl>(os, mailbox, std::move(position))) {}
+                                       Sources sources)
+    : impl_(std::make_unique<Impl>(os, mailbox, std::move(sources))) {}
 
 MediaPlayerService::~MediaPlayerService() {
   if (!impl_->registered) return;
@@ -226,6 +242,20 @@ MediaPlayerService::~MediaPlayerService() {
 
 void MediaPlayerService::update(const platform::PlayerStatus& status) {
   const QString trackId = impl_->trackIdOf(status);
+  // Only the track that plays has its tags read, once, when its device opens:
+  // a long list costs nothing more, and a start with nothing open loads nothing.
+  if (status.path != impl_->detailsPath) {
+    mpris::TrackDetails details;
+    impl_->detailsPath.clear();
+    if (!status.path.empty() && status.device && impl_->tags) {
+      details.tags = impl_->tags(status.path);
+      impl_->detailsPath = status.path;
+    }
+    if (auto art = coverArtFile(details.tags.picture, details.tags.pictureMime, impl_->artFolder))
+      details.artPath = *art;
+    details.tags.picture.clear();
+    impl_->object.setDetails(std::move(details));
+  }
   impl_->object.set(status, trackId);
   if (!impl_->tried && status.window) {
     // Once the loop waits: the start (the tray icon first) does not wait for the bus.

@@ -9,16 +9,22 @@
 #include <optional>
 
 #include "platform/desktop/copy_data_mailbox.h"
+#include "platform/desktop/media/track_tags.h"
 #include "platform/platform.h"
 
 namespace desktop {
 
 class MediaPlayerService {
  public:
-  // Where a device's sound is heard now (ms), from any thread.
-  using PositionOf = std::function<std::optional<std::int64_t>(platform::DeviceId)>;
+  struct Sources {
+    // Where a device's sound is heard now (ms), from any thread.
+    std::function<std::optional<std::int64_t>(platform::DeviceId)> position;
+    // A file's own tags, read once its track is the player's.
+    std::function<TrackTags(const std::string& path)> tags;
+    std::string artFolder;  // where covers become files
+  };
   // OpenUri hands the address to the player's window through `mailbox`.
-  MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox, PositionOf position);
+  MediaPlayerService(platform::Platform& os, CopyDataMailbox& mailbox, Sources sources);
   ~MediaPlayerService();
   MediaPlayerService(const MediaPlayerService&) = delete;
   MediaPlayerService& operator=(const MediaPlayerService&) = delete;

@@ -48,14 +48,36 @@ QString playbackStatus(platform::PlayerStatus::State state) {
   return QStringLiteral("Stopped");
 }
 
-QVariantMap metadata(const platform::PlayerStatus& status, const QString& trackId) {
+QVariantMap metadata(const platform::PlayerStatus& status, const QString& trackId,
+                     const TrackDetails& details) {
   QVariantMap m;
   m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId)));
   if (status.path.empty()) return m;
   if (status.lengthMs > 0)
     m.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(status.lengthMs) * 1000);
-  m.insert(QStringLiteral("xesam:title"), QString::fromStdString(trackTitle(status.label)));
+  const TrackTags& tags = details.tags;
+  m.insert(QStringLiteral("xesam:title"),
+           QString::fromStdString(tags.title.empty() ? trackTitle(status.label) : tags.title));
   m.insert(QStringLiteral("xesam:url"), fileUrl(status.path));
+  auto text = [&](const char* key, const std::string& value) {
+    if (!value.empty()) m.insert(QString::fromLatin1(key), QString::fromStdString(value));
+  };
+  auto texts = [&](const char* key, const std::vector<std::string>& values) {
+    QStringList list;
+    for (const std::string& v : values) list << QString::fromStdString(v);
+    if (!list.isEmpty()) m.insert(QString::fromLatin1(key), list);
+  };
+  auto number = [&](const char* key, int value) {
+    if (value > 0) m.insert(QString::fromLatin1(key), value);
+  };
+  texts("xesam:artist", tags.artists);
+  text("xesam:album", tags.album);
+  texts("xesam:albumArtist", tags.albumArtists);
+  number("xesam:trackNumber", tags.trackNumber);
+  number("xesam:discNumber", tags.discNumber);
+  text("xesam:contentCreated", tags.date);
+  texts("xesam:genre", tags.genres);
+  if (!details.artPath.empty()) m.insert(QStringLiteral("mpris:artUrl"), fileUrl(details.artPath));
   return m;
 }
 
@@ -82,10 +104,10 @@ double shownVolume(const platform::PlayerStatus& status, std::optional<double> a
 }
 
 QVariantMap playerProperties(const platform::PlayerStatus& status, const QString& trackId,
-                             const PlayerNow& now) {
+                             const PlayerNow& now, const TrackDetails& details) {
   return {
       {QStringLiteral("PlaybackStatus"), playbackStatus(status.state)},
-      {QStringLiteral("Metadata"), metadata(status, trackId)},
+      {QStringLiteral("Metadata"), metadata(status, trackId, details)},
       {QStringLiteral("CanGoNext"), status.canGoNext},
       {QStringLiteral("CanGoPrevious"), status.canGoPrevious},
       {QStringLiteral("CanPlay"), hasTrack(status)},

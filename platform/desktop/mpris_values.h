@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/desktop/media/track_tags.h"
 #include "platform/platform.h"
 
 namespace desktop::mpris {
@@ -22,8 +23,17 @@ std::string trackTitle(const std::string& label);
 QString fileUrl(const std::string& path);
 QString playbackStatus(platform::PlayerStatus::State state);
 
-// Metadata: trackid (an object path), length in microseconds, title and url.
-QVariantMap metadata(const platform::PlayerStatus& status, const QString& trackId);
+// What the track's file says of it: its tags, and its cover as a file.
+struct TrackDetails {
+  TrackTags tags;
+  std::string artPath;
+};
+
+// Metadata: trackid (an object path), length in microseconds, url, and the
+// title with what else the tags hold; without a title in the tags, the track
+// label without its length.
+QVariantMap metadata(const platform::PlayerStatus& status, const QString& trackId,
+                     const TrackDetails& details = {});
 QVariantMap rootProperties();
 // What is read at the moment of asking besides the status: where the track is
 // heard (µs) and the volume as it was set (0 to 1).
@@ -32,7 +42,7 @@ struct PlayerNow {
   double volume = 1.0;
 };
 QVariantMap playerProperties(const platform::PlayerStatus& status, const QString& trackId,
-                             const PlayerNow& now);
+                             const PlayerNow& now, const TrackDetails& details = {});
 // Whether a seek means something now: a track with a length is open.
 bool canSeek(const platform::PlayerStatus& status);
 // The volume to show for a status: `asked` when it is what the player took of

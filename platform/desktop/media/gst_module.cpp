@@ -30,7 +30,7 @@ std::int64_t discoveredLengthMs(const std::string& path) {
   return static_cast<std::int64_t>(gst_discoverer_info_get_duration(info.get()) / GST_MSECOND);
 }
 
-const MediaModule kModule{&makeDevices, &discoveredLengthMs};
+const MediaModule kModule{&makeDevices, &discoveredLengthMs, &readTrackTags};
 }  // namespace
 
 }  // namespace desktop

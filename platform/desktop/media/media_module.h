@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/desktop/media/track_tags.h"
 #include "platform/platform.h"
 
 namespace desktop {
@@ -36,6 +37,8 @@ struct MediaModule {
   std::unique_ptr<MediaDevices> (*makeDevices)(MediaPoster post);
   // GStreamer's discovery, for files whose own headers do not give the length.
   std::int64_t (*discoveredLengthMs)(const std::string& path);
+  // The file's own tags (TagLib), read when its track starts.
+  TrackTags (*readTags)(const std::string& path);
 };
 
 // The module's file and the C function in it that answers its MediaModule.
