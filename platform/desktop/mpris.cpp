@@ -106,7 +106,8 @@ class PlayerObject : public QDBusVirtualObject {
     if (name == QLatin1String(mpris::kRootInterface)) return mpris::rootProperties();
     if (name == QLatin1String(mpris::kPlayerInterface))
       return mpris::playerProperties(
-          status_, trackId_, {positionUs(status_), mpris::shownVolume(status_, askedVolume_)});
+          status_, trackId_, {positionUs(status_), mpris::shownVolume(status_, askedVolume_)},
+          details_);
     return {};
   }
 

@@ -1,5 +1,9 @@
 // The player as the desktop's media controls see it: its media player object on
 // the private session bus, driven by calls as an applet or playerctl makes them.
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -271,6 +275,67 @@ TEST_F(MediaPlayerTest, PositionFollowsThePlayAndTheSeeks) {
   ASSERT_EQ(call(kMprisPlayer, QStringLiteral("Seek"), {qlonglong(60000000)}).type(),
             QDBusMessage::ReplyMessage);
   EXPECT_TRUE(host->waitFor([&] { return title() == "after"; }));
+  EXPECT_TRUE(host->waitFor([&] {
+    return tonesHeard() == std::vector<int>{440, 660};
+  })) << ::testing::PrintToString(tonesHeard());
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
+// The playing track's tags and cover reach the metadata (the cover as a file in
+// the cache folder); a file whose tag claims 256 MB plays, titled by its name;
+// the tooltip stays the file-name label.
+TEST_F(MediaPlayerTest, TagsAndCoverReachTheMetadata) {
+  if (!haveTool("lame")) GTEST_SKIP() << "lame makes the MP3s";
+  auto mp3 = [&](const std::string& name, double hz) {
+    const std::string wav = tone(name + ".wav", hz, 2.0),
+                      path = (folder / (name + ".mp3")).string();
+    EXPECT_TRUE(run("lame --quiet -b 64 '" + wav + "' '" + path + "'"));
+    TagLib::MPEG::File(path.c_str()).strip();
+    return path;
+  };
+  const std::string tagged = mp3("tagged_file", 440), broken = mp3("broken", 660);
+  const TagLib::ByteVector cover("\x89PNG a cover", 13);
+  {
+    TagLib::MPEG::File f(tagged.c_str());
+    TagLib::ID3v2::Tag* tag = f.ID3v2Tag(true);
+    tag->setTitle("Tagged Title");
+    tag->setArtist("The Artist");
+    tag->setAlbum("The Album");
+    auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
+    picture->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    picture->setMimeType("image/png");
+    picture->setPicture(cover);
+    tag->addFrame(picture);
+    f.save();
+  }
+  {
+    std::ifstream in(broken, std::ios::binary);
+    const std::string audio((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(broken, std::ios::binary | std::ios::trunc)
+        << std::string("ID3\x04\0\0\x7F\x7F\x7F\x7F", 10) << audio;
+  }
+  extraEnv.emplace_back("XDG_CACHE_HOME", (folder / "cache").string());
+  QProcess& p = startPlayer({tagged, broken}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForName());
+  ASSERT_TRUE(host->waitFor([&] { return title() == "Tagged Title"; })) << title().toStdString();
+  const QVariantMap m = asMap(property(kMprisPlayer, "Metadata"));
+  EXPECT_EQ(m.value("xesam:artist").toStringList(), QStringList{"The Artist"});
+  EXPECT_EQ(m.value("xesam:album").toString(), "The Album");
+  const QUrl art(m.value("mpris:artUrl").toString());
+  ASSERT_TRUE(art.isLocalFile()) << art.toString().toStdString();
+  const fs::path artFile = art.toLocalFile().toStdString();
+  EXPECT_EQ(artFile.parent_path(), folder / "cache" / "sonvel" / "art");
+  std::ifstream in(artFile, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            std::string(cover.data(), cover.size()));
+  EXPECT_EQ(host->toolTip(), "tagged file (0'02)");
+  if (haveTool("playerctl")) {
+    EXPECT_EQ(output("playerctl -p sonvel metadata xesam:artist"), "The Artist\n");
+    EXPECT_EQ(output("playerctl -p sonvel metadata xesam:album"), "The Album\n");
+  }
+  ASSERT_TRUE(host->waitFor([&] { return title() == "broken"; }));
+  EXPECT_FALSE(asMap(property(kMprisPlayer, "Metadata")).contains("mpris:artUrl"));
   EXPECT_TRUE(host->waitFor([&] {
     return tonesHeard() == std::vector<int>{440, 660};
   })) << ::testing::PrintToString(tonesHeard());

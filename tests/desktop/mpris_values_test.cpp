@@ -55,6 +55,40 @@ TEST(MediaPlayerValues, MetadataOfTheTrack) {
   EXPECT_EQ(mpris::metadata(none, "/x").keys(), QStringList{"mpris:trackid"});
 }
 
+// What the tags hold goes under its xesam name; what they lack is left out.
+TEST(MediaPlayerValues, MetadataOfTheTags) {
+  mpris::TrackDetails d;
+  d.tags.title = "Real Title";
+  d.tags.artists = {"A", "B"};
+  d.tags.albumArtists = {"C"};
+  d.tags.album = "Album";
+  d.tags.trackNumber = 4;
+  d.tags.date = "2001-05-03";
+  d.tags.genres = {"Jazz"};
+  d.artPath = "/cache/sonvel/art/00ff.png";
+  QVariantMap m = mpris::metadata(playing(), "/t", d);
+  EXPECT_EQ(m.value("xesam:title").toString(), "Real Title");
+  EXPECT_EQ(m.value("xesam:artist").toStringList(), (QStringList{"A", "B"}));
+  EXPECT_EQ(m.value("xesam:albumArtist").toStringList(), QStringList{"C"});
+  EXPECT_EQ(m.value("xesam:album").toString(), "Album");
+  EXPECT_EQ(m.value("xesam:trackNumber").toInt(), 4);
+  EXPECT_FALSE(m.contains("xesam:discNumber"));
+  EXPECT_EQ(m.value("xesam:contentCreated").toString(), "2001-05-03");
+  EXPECT_EQ(m.value("xesam:genre").toStringList(), QStringList{"Jazz"});
+  EXPECT_EQ(m.value("mpris:artUrl").toString(), "file:///cache/sonvel/art/00ff.png");
+  d.tags.title.clear();
+  EXPECT_EQ(mpris::metadata(playing(), "/t", d).value("xesam:title").toString(), "song");
+}
+
+// The volume read back is what a client set when the player took it, else the player's own.
+TEST(MediaPlayerValues, VolumeReadsBackAsSet) {
+  PlayerStatus s = playing();
+  s.volume = 33;
+  EXPECT_EQ(mpris::shownVolume(s, std::nullopt), 0.33);
+  EXPECT_EQ(mpris::shownVolume(s, 0.333), 0.333);
+  EXPECT_EQ(mpris::shownVolume(s, 0.5), 0.33);  // the player went elsewhere since
+}
+
 TEST(MediaPlayerValues, PlayableWhateverTheStateWhileThereIsATrack) {
   for (State state : {State::Playing, State::Paused, State::Stopped}) {
     PlayerStatus s = playing();
@@ -85,6 +119,8 @@ TEST(MediaPlayerValues, ChangesNameWhatDiffers) {
        },
        {"Metadata"}},
       {"length known", [](PlayerStatus& s, QString&) { s.lengthMs = 1; }, {"Metadata"}},
+      {"device open", [](PlayerStatus& s, QString&) { s.device = 1; }, {"CanSeek"}},
+      {"softer", [](PlayerStatus& s, QString&) { s.volume = 50; }, {"Volume"}},
       {"end of list",
        [](PlayerStatus& s, QString&) {
          s.state = State::Stopped;
