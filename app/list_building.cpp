@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/main_form.h"
+#include "app/passing_tip.h"
 #include "app/playlist.h"
 #include "app/tray_menu.h"
 #include "framework/core/forms.h"
@@ -95,6 +96,7 @@ bool buildingList() { return building().depth > 0; }
 void onListBuilt(void (*callback)()) { builtCallback = callback; }
 
 void showTooltip(const std::string& tooltip) {
+  if (coveredByPassingTip(tooltip)) return;
   Building& b = building();
   if (b.progressShown) {
     b.tooltip = tooltip;

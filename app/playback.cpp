@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "app/mci.h"
 #include "app/media_commands.h"
+#include "app/passing_tip.h"
 #include "app/player_state.h"
 #include "app/player_status.h"
 #include "app/playlist.h"
@@ -281,6 +282,10 @@ platform::LResult handleMessage(platform::Window window, std::uint32_t message,
   if (message == platform::WM_APPCOMMAND && runMediaCommand(appCommandOf(lParam))) return 1;
   if (message == portable::kSetVolumeMessage) {
     setVolume(static_cast<int>(std::min<platform::WParam>(wParam, kFullVolume)));
+    return 0;
+  }
+  if (message == platform::WM_TIMER && wParam == kPassingTipTimer) {
+    passingTipEnded();
     return 0;
   }
   if (message == portable::kSeekMessage) {

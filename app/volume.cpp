@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/passing_tip.h"
 #include "framework/services/ini.h"
 #include "platform/platform.h"
 #include "runtime/process.h"
@@ -42,6 +43,16 @@ void restoreVolume(const std::string& iniFile) {
   current().stored = text != "\x01";
   setVolume(storedVolume(text).value_or(kFullVolume));
 }
+
+void turnVolume(int wheelDelta) {
+  if (wheelDelta == 0) return;
+  int notches = wheelDelta / 120;
+  if (notches == 0) notches = wheelDelta > 0 ? 1 : -1;
+  setVolume(volume() + notches * kVolumeStep);
+  showPassingTip(volumeText(volume()));
+}
+
+std::string volumeText(int percent) { return "Volume " + std::to_string(percent) + " %"; }
 
 void saveVolume() {
   if (current().percent != kFullVolume || current().stored)

@@ -23,4 +23,10 @@ void restoreVolume(const std::string& iniFile);
 // as they were.
 void saveVolume();
 
+// A turn of the wheel over the tray icon (in 1/120 of a notch, away from the
+// user positive): a step of 5 % a notch, a host's finer steps counting as a
+// notch each, and the tooltip says the new volume ("Volume 45 %") for a while.
+void turnVolume(int wheelDelta);
+std::string volumeText(int percent);
+
 }  // namespace sonvel

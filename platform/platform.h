@@ -368,6 +368,17 @@ class Platform {
   // What the player shows (state and track), for media controls.
   virtual void playerStatus(const PlayerStatus& status) { (void)status; }
 
+  // A WM_TIMER with wParam `id` posted to `w` every `ms` until killTimer; set
+  // again, its wait starts anew. Optional: without timers, false.
+  virtual bool setTimer(Window w, std::uintptr_t id, std::uint32_t ms) {
+    (void)w, (void)id, (void)ms;
+    return false;
+  }
+  virtual bool killTimer(Window w, std::uintptr_t id) {
+    (void)w, (void)id;
+    return false;
+  }
+
   // How loud the media commands play, 0 to 100 of the files' own level, for
   // every device now and later; nothing else's sound changes. Optional.
   virtual void setMediaVolume(int percent) { (void)percent; }

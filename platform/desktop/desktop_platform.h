@@ -84,6 +84,8 @@ class DesktopPlatform : public portable::EmulatedPlatform {
   // The desktop's media controls follow the player (MPRIS on the session bus).
   void playerStatus(const platform::PlayerStatus& status) override;
   void setMediaVolume(int percent) override;
+  bool setTimer(platform::Window w, std::uintptr_t id, std::uint32_t ms) override;
+  bool killTimer(platform::Window w, std::uintptr_t id) override;
   bool bringDialogToFront() override;
   void consoleLine(const std::string& text) override;
   bool standardOutput(const std::string& text) override;

@@ -17,6 +17,7 @@
 #include "platform/desktop/mpris.h"
 #include "platform/desktop/queue.h"
 #include "platform/desktop/running_copy.h"
+#include "platform/desktop/timers.h"
 #include "platform/desktop/tray.h"
 
 namespace desktop {
@@ -49,6 +50,7 @@ struct DesktopPlatform::Impl {
   bool endingWithoutTray = false;
   bool endingSession = false;
   std::unique_ptr<MediaPlayerService> mediaPlayer;  // made on the first status with a window
+  TimerTable timers;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 

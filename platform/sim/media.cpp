@@ -1,5 +1,6 @@
 // Media devices that play in virtual time, the media window built on them, and
 // the media controls of the desktop (the player's status, its media commands).
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/constants.h"
@@ -271,10 +272,34 @@ bool SimPlatform::mediaCommand(int appCommand) {
 
 // ---- Time -------------------------------------------------------------------
 
+bool SimPlatform::setTimer(Window w, std::uintptr_t id, std::uint32_t ms) {
+  if (!isWindow(w)) return false;
+  killTimer(w, id);
+  state_->timers.push_back(
+      {w, id, std::max<std::uint64_t>(ms, 1), state_->tick + std::max<std::uint64_t>(ms, 1)});
+  return true;
+}
+
+bool SimPlatform::killTimer(Window w, std::uintptr_t id) {
+  auto& timers = state_->timers;
+  const auto gone = std::remove_if(timers.begin(), timers.end(), [&](const State::Timer& t) {
+    return t.window == w && t.id == id;
+  });
+  const bool found = gone != timers.end();
+  timers.erase(gone, timers.end());
+  return found;
+}
+
+// Time runs to `target` through every play's end and every timer due on the way,
+// each handled in its turn.
 void SimPlatform::advanceClock(std::uint64_t ms) {
   State& s = *state_;
   const std::uint64_t target = s.tick + ms;
   for (;;) {
+    std::erase_if(s.timers, [&](const State::Timer& t) { return !isWindow(t.window); });
+    auto timer = std::min_element(
+        s.timers.begin(), s.timers.end(),
+        [](const State::Timer& a, const State::Timer& b) { return a.due < b.due; });
     Device* next = nullptr;
     std::uint64_t nextEnd = 0;
     for (auto& [id, d] : s.devices) {
@@ -284,6 +309,13 @@ void SimPlatform::advanceClock(std::uint64_t ms) {
         next = &d;
         nextEnd = end;
       }
+    }
+    if (timer != s.timers.end() && timer->due <= target && (!next || timer->due < nextEnd)) {
+      s.tick = std::max(s.tick, timer->due);
+      timer->due += timer->every;
+      postMessage(timer->window, platform::WM_TIMER, timer->id, 0);
+      settle();
+      continue;
     }
     if (!next) break;
     s.tick = std::max(s.tick, nextEnd);

@@ -456,6 +456,8 @@ class SimPlatform : public portable::EmulatedPlatform {
   [[noreturn]] void exitProcess(int code) override;
 
   void playerStatus(const platform::PlayerStatus& status) override;
+  bool setTimer(platform::Window w, std::uintptr_t id, std::uint32_t ms) override;
+  bool killTimer(platform::Window w, std::uintptr_t id) override;
   bool bringDialogToFront() override;
   void consoleLine(const std::string& text) override;
   std::vector<std::string> droppedFiles(std::uintptr_t drop) override;

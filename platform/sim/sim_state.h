@@ -116,8 +116,14 @@ struct SimPlatform::State {
   std::condition_variable turn;
   ProcessId running = kHost;
 
-  // Time.
+  // Time, and the window timers that it runs.
   std::uint64_t tick = 0;
+  struct Timer {
+    platform::Window window;
+    std::uintptr_t id = 0;
+    std::uint64_t every = 0, due = 0;
+  };
+  std::vector<Timer> timers;
   platform::LocalTime baseTime{2026, 1, 15, 10, 0, 0, 0};
   std::uint64_t baseTick = 0;
 

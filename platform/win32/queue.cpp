@@ -46,6 +46,13 @@ bool Win32Platform::postMessage(platform::Window w, std::uint32_t message, platf
 }
 void Win32Platform::postQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
 
+bool Win32Platform::setTimer(platform::Window w, std::uintptr_t id, std::uint32_t ms) {
+  return SetTimer(hwnd(w), id, ms, nullptr) != 0;
+}
+bool Win32Platform::killTimer(platform::Window w, std::uintptr_t id) {
+  return KillTimer(hwnd(w), id) != 0;
+}
+
 int Win32Platform::getMessage(platform::Message& out) {
   MSG msg{};
   const BOOL result = GetMessageA(&msg, nullptr, 0, 0);

@@ -41,6 +41,8 @@ class Win32Platform final : public platform::Platform {
   bool setScrollRange(platform::Window w, int bar, int minimum, int maximum, bool redraw) override;
   void dragAcceptFiles(platform::Window w, bool accept) override;
   std::uint32_t registerWindowMessage(const std::string& name) override;
+  bool setTimer(platform::Window w, std::uintptr_t id, std::uint32_t ms) override;
+  bool killTimer(platform::Window w, std::uintptr_t id) override;
   int systemMetric(int index) override;
   std::uint32_t systemColor(int index) override;
   platform::Brush createSolidBrush(std::uint32_t colour) override;
