@@ -265,15 +265,30 @@ TEST_F(TrackTagsTest, HugeOrBrokenTagsCostABoundedRead) {
     std::ofstream out(claimed, std::ios::binary | std::ios::trunc);
     out << std::string("ID3\x04\0\0\x7F\x7F\x7F\x7F", 10) << frame << audio;
   }
+  // Written by hand, a megabyte at a time: this process never holds the picture.
   const std::string huge = made("huge", "-c:a libmp3lame x.mp3");
   {
-    TagLib::MPEG::File f(huge.c_str());
-    f.ID3v2Tag(true)->setTitle("Before the picture");
-    auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
-    frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
-    frame->setPicture(TagLib::ByteVector(100u << 20, 'x'));
-    f.ID3v2Tag()->addFrame(frame);
-    f.save();
+    TagLib::MPEG::File(huge.c_str()).strip();
+    std::ifstream in(huge, std::ios::binary);
+    const std::string audio((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto syncsafe = [](std::uint32_t n) {
+      return std::string{static_cast<char>((n >> 21) & 0x7F), static_cast<char>((n >> 14) & 0x7F),
+                         static_cast<char>((n >> 7) & 0x7F), static_cast<char>(n & 0x7F)};
+    };
+    const std::string title = std::string(1, '\0') + "Before the picture";
+    const std::string pictureHead = std::string("\0image/png\0\x03\0", 13);
+    const std::uint32_t pictureBytes = 100u << 20;
+    const std::uint32_t frames = 10 + static_cast<std::uint32_t>(title.size()) + 10 +
+                                 static_cast<std::uint32_t>(pictureHead.size()) + pictureBytes;
+    std::ofstream out(huge, std::ios::binary | std::ios::trunc);
+    out << std::string("ID3\x04\0\0", 6) << syncsafe(frames);
+    out << "TIT2" << syncsafe(static_cast<std::uint32_t>(title.size())) << std::string(2, '\0')
+        << title;
+    out << "APIC" << syncsafe(static_cast<std::uint32_t>(pictureHead.size()) + pictureBytes)
+        << std::string(2, '\0') << pictureHead;
+    const std::string megabyte(1u << 20, 'x');
+    for (std::uint32_t i = 0; i < pictureBytes / megabyte.size(); ++i) out << megabyte;
+    out << audio;
   }
   ASSERT_GT(fs::file_size(huge), 100u << 20);
   const long before = peakKilobytes();
