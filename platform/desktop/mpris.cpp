@@ -129,10 +129,10 @@ class PlayerObject : public QDBusVirtualObject {
     }
     if (member == QLatin1String("Set") && args.size() == 3) {
       // Rate stays 1.0; the volume goes to the player, which keeps whole percents.
+      const double given = args[2].value<QDBusVariant>().variant().toDouble();
       if (interface == QLatin1String(mpris::kPlayerInterface) &&
-          args[1].toString() == QLatin1String("Volume")) {
-        const double asked =
-            std::clamp(args[2].value<QDBusVariant>().variant().toDouble(), 0.0, 1.0);
+          args[1].toString() == QLatin1String("Volume") && !std::isnan(given)) {
+        const double asked = std::clamp(given, 0.0, 1.0);
         std::lock_guard lock(mutex_);
         askedVolume_ = asked;
         if (status_.window)
