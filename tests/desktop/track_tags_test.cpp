@@ -12,6 +12,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 
@@ -161,6 +162,9 @@ std::vector<TagCase> tagCases() {
        fullExpected(kWideTitle)},
       {"Vorbis comment in Ogg", "-c:a libvorbis x.ogg",
        [](const std::string& p) { generic<TagLib::Ogg::Vorbis::File>(p, kWideTitle); },
+       fullExpected(kWideTitle)},
+      {"Vorbis comment in Opus", "-c:a libopus x.opus",
+       [](const std::string& p) { generic<TagLib::Ogg::Opus::File>(p, kWideTitle); },
        fullExpected(kWideTitle)},
       {"MP4 atoms", "-c:a aac x.m4a",
        [](const std::string& p) { generic<TagLib::MP4::File>(p, kWideTitle); },
