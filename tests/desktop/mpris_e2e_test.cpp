@@ -222,6 +222,24 @@ TEST_F(MediaPlayerTest, VolumeScalesTheSoundAndIsKept) {
   EXPECT_EQ(exitThroughMenu(again), 0);
 }
 
+// The wheel over the exported item (Scroll, vertical) turns the volume 5 % a
+// notch; the tooltip says so for a while, then names the track again.
+TEST_F(MediaPlayerTest, ScrollOnTheItemTurnsTheVolume) {
+  QProcess& p = startPlayer({tone("wheel.wav", 440, 6.0)}, true);
+  ASSERT_TRUE(waitForItem());
+  ASSERT_TRUE(waitForName());
+  ASSERT_TRUE(host->waitFor([&] { return host->toolTip() == "wheel (0'06)"; }));
+  EXPECT_TRUE(host->scroll(120, "horizontal"));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(host->scroll(-120, "vertical"));
+  ASSERT_TRUE(host->waitFor([&] { return announced("Volume").toDouble() == 0.85; }));
+  EXPECT_EQ(property(kMprisPlayer, "Volume").toDouble(), 0.85);
+  EXPECT_EQ(host->toolTip(), "Volume 85 %");
+  EXPECT_TRUE(host->waitFor([&] { return host->toolTip() == "wheel (0'06)"; }));
+  EXPECT_EQ(property(kMprisPlayer, "Volume").toDouble(), 0.85);
+  EXPECT_EQ(exitThroughMenu(p), 0);
+  EXPECT_NE(file("mru.ini").find("Volume=85"), std::string::npos) << file("mru.ini");
+}
+
 // Position is where the track is heard: it goes on while playing, holds while
 // paused, and moves with Seek and SetPosition, each told by Seeked; a seek past
 // the end ends the track as its end would.
