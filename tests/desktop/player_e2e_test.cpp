@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/desktop/mpris_client.h"
 #include "tests/desktop/player_fixture.h"
 
 namespace fs = std::filesystem;
@@ -394,6 +395,15 @@ class XEmbedTest : public PlayerTest {
   bool xdo(const std::string& args) {
     return run("export DISPLAY=" + session->display() + "; xdotool " + args);
   }
+  // The icon's window, once it shows.
+  std::string iconWindow() {
+    std::string search = "DISPLAY=" + session->display() +
+                         " xdotool search --onlyvisible --class sonvel 2>/dev/null | head -1";
+    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(search.c_str(), "r"), &::pclose);
+    char line[64] = {};
+    if (out && std::fgets(line, sizeof line, out.get())) return std::to_string(std::atol(line));
+    return {};
+  }
 };
 
 TEST_F(XEmbedTest, RightClickShowsTheMenuOnceAndLeftClickPlays) {
@@ -401,14 +411,7 @@ TEST_F(XEmbedTest, RightClickShowsTheMenuOnceAndLeftClickPlays) {
   QProcess& p = startPlayer({a});
   ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() == 1; }, 60000));  // the icon
   // The icon's window, named once: later the About box is a window of the program too.
-  std::string icon;
-  {
-    std::string search = "DISPLAY=" + session->display() +
-                         " xdotool search --onlyvisible --class sonvel 2>/dev/null | head -1";
-    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(search.c_str(), "r"), &::pclose);
-    char line[64] = {};
-    if (out && std::fgets(line, sizeof line, out.get())) icon = std::to_string(std::atol(line));
-  }
+  const std::string icon = iconWindow();
   ASSERT_FALSE(icon.empty());
   ASSERT_TRUE(waiter.waitFor([&] { return !sound().empty(); }));
   ASSERT_TRUE(xdo("mousemove --window " + icon + " 8 8 click 3"));
@@ -434,6 +437,23 @@ TEST_F(XEmbedTest, RightClickShowsTheMenuOnceAndLeftClickPlays) {
   p.terminate();
   ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
   EXPECT_EQ(p.exitCode(), 0);
+}
+
+// The wheel over the embedded icon turns the volume, a notch a step, and the
+// volume is kept at the end.
+TEST_F(XEmbedTest, TheWheelOverTheIconTurnsTheVolume) {
+  QProcess& p = startPlayer({tone("wheel.wav", 440, 1.0)});
+  ASSERT_TRUE(waiter.waitFor([&] { return visibleWindows() == 1; }, 60000));
+  const std::string icon = iconWindow();
+  ASSERT_FALSE(icon.empty());
+  ASSERT_TRUE(xdo("mousemove --window " + icon + " 8 8 click 5 click 5"));  // two notches down
+  MprisClient player;
+  EXPECT_TRUE(
+      waiter.waitFor([&] { return player.property(kMprisPlayer, "Volume").toDouble() == 0.9; }));
+  p.terminate();
+  ASSERT_TRUE(waiter.waitFor([&] { return p.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_NE(file("mru.ini").find("Volume=90"), std::string::npos) << file("mru.ini");
 }
 
 TEST(PlayerWithoutDisplay, SaysSoAndEndsWithAnError) {
