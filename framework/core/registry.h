@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/core/control_book.h"
 #include "platform/platform.h"
 #include "runtime/value.h"
 
@@ -134,6 +135,8 @@ struct SysData {
   std::vector<ControlRecord> Controls;  // slot n is Controls[n - 1]
   // Keys from formKey() and controlKey(): upper-cased, so letter case is ignored.
   std::unordered_map<std::string, int> NameIndex;
+  // Free slots and the ids in use, kept beside the control table.
+  ControlBook ControlAllocation;
 
   platform::Window MainWindowHandle;
   bool MainActivated = false;

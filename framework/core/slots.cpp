@@ -28,10 +28,8 @@ int drawId(int limit) {
 }
 
 bool idInUse(int id) {
-  for (const auto& record : registry().Controls) {
-    if (record.Id == id) return true;
-  }
-  return false;
+  SysData& sys = registry();
+  return sys.ControlAllocation.idInUse(sys.Controls, id);
 }
 
 // Random draws almost always find a free identifier at once; when they keep hitting
@@ -43,7 +41,8 @@ constexpr int kDrawsBeforeScan = 64;
 
 int GETCONTROLFREE() {
   TVX_ROUTINE("GETCONTROLFREE");
-  return lowestFreeOrNew(registry().Controls);
+  SysData& sys = registry();
+  return sys.ControlAllocation.lowestFree(sys.Controls);
 }
 
 int takeFormSlot() { return lowestFreeOrNew(registry().Forms); }

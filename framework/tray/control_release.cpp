@@ -112,6 +112,7 @@ void ERASECONTROL(int slot, int formSlot) {
   menus::forgetControl(slot);
   control(slot) = ControlRecord{};
   control(slot).Deleted = true;
+  registry().ControlAllocation.erased(registry().Controls, slot);
 }
 
 }  // namespace tvx
