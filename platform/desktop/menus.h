@@ -1,11 +1,15 @@
-// Native menus backed by QMenu, with the system's rules for ids, check marks and
-// the item images in the check-mark area.
+// Native menus as data, with the system's rules for ids, check marks and the
+// item images in the check-mark area. Qt widgets show them through views
+// (menu_view.h) that follow the data: a menu the program rebuilds at every
+// change costs no widget work until it is shown, and then only what changed.
 #pragma once
 
 #include <QByteArray>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,12 +24,25 @@ class QMenu;
 
 namespace desktop {
 
+class MenuView;
+
 // An item image as the desktop shows it: the theme's picture where the theme has
 // one (by its freedesktop name), else the program's own.
 struct MenuPicture {
   QIcon icon;
   QString themeName;  // empty for a picture of a file
   QByteArray png;     // the program's own picture at 16 px, for a menu host
+};
+
+// One entry of a menu.
+struct MenuEntry {
+  enum class Kind : std::uint8_t { String, Popup, Separator };
+  Kind kind = Kind::String;
+  bool isChecked = false;
+  bool enabled = true;
+  std::uintptr_t id = 0;  // command id, or the submenu handle of a popup entry
+  platform::Bitmap unchecked, checked;
+  std::string caption;
 };
 
 class MenuTable {
@@ -52,40 +69,41 @@ class MenuTable {
   bool endMenu();
 
   // The menu a desktop tray should offer: the newest popup menu that is not
-  // inside another one and has items.
-  QMenu* newestRootPopup();
-  QMenu* qmenu(platform::Menu m);
+  // inside another one and has items; none when there is no such menu.
+  platform::Menu newestRootPopup() const;
+  // The entries of a menu, nothing for a handle that names none.
+  const std::vector<MenuEntry>* entries(platform::Menu m) const;
+  const BitmapSource& bitmaps() const { return bitmaps_; }
+  // The widget that shows the menu when it is tracked, as it would show now.
+  QMenu* shown(platform::Menu m);
   // That menu as a StatusNotifierItem host gets it: every item without
   // images a check item, checked or not; items with images by their pictures'
   // names; where a menu has pictures, a blank one for the items without, so
   // that the host lines their labels up.
-  std::shared_ptr<const ExportedMenu> exportedMenu();
-  // Called whenever the result of newestRootPopup() may have changed.
+  std::shared_ptr<const ExportedMenu> exportedMenu() const;
+  // Called whenever the menus change (a burst of changes comes as one call later).
   void setChangeListener(std::function<void()> listener);
 
  private:
-  struct Item;
   struct Record;
   Record* record(platform::Menu m);
-  Record* newestRootRecord();
-  void followReplacement();
+  const Record* record(platform::Menu m) const;
   // By command in the menu and its submenus, or by position in the menu itself.
-  Item* findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags);
-  void applyLook(Item& item);
+  MenuEntry* findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags);
   void destroyTree(platform::Menu m);
   void changed();
-  void flushDoomed();
+  void settle();
+  void prepareShownMenu();
 
   BitmapSource bitmaps_;
   std::map<platform::Menu, std::unique_ptr<Record>> menus_;
   std::uintptr_t next_ = 0x20000;
   std::uint64_t createdCount_ = 0;
   int tracking_ = 0;
-  QPointer<QMenu> tracked_;  // the menu on screen
-  bool followed_ = false;    // it was closed for the menu that replaced it
-  bool followPending_ = false;
   std::function<void()> listener_;
-  std::vector<QPointer<QMenu>> doomed_;
+  bool settling_ = false;           // a call to settle() is on its way
+  std::unique_ptr<MenuView> view_;  // what track() shows
+  QTimer prepare_;                  // lays a big menu out once the program is idle
 };
 
 }  // namespace desktop

@@ -27,7 +27,7 @@ class MenuTest : public ::testing::Test {
     return desktop::MenuPicture{QIcon(QPixmap::fromImage(image)),
                                 QStringLiteral("theme-name-%1").arg(b.value), QByteArray("png")};
   }};
-  QAction* action(Menu m, int index) { return menus.qmenu(m)->actions().at(index); }
+  QAction* action(Menu m, int index) { return menus.shown(m)->actions().at(index); }
 };
 
 TEST_F(MenuTest, StatesByCommandReachIntoSubmenus) {
@@ -49,7 +49,7 @@ TEST_F(MenuTest, StatesByCommandReachIntoSubmenus) {
   EXPECT_EQ(menus.state(root, 7, 0), static_cast<std::int32_t>(platform::MF_GRAYED));
   EXPECT_EQ(menus.state(root, static_cast<std::uint32_t>(sub.value), 0) & 0xFF,
             static_cast<std::int32_t>(platform::MF_POPUP));
-  EXPECT_EQ(menus.newestRootPopup(), menus.qmenu(root));  // the submenu is inside it
+  EXPECT_EQ(menus.newestRootPopup(), root);  // the submenu is inside it
 }
 
 // The system's rule: an image shows while unchecked; checked, the item shows its
