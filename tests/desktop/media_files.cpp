@@ -66,6 +66,17 @@ const std::vector<MediaCase>& mediaCases(const std::string& folder) {
       {{"low-rate.mp3", 3000, 440},
        sox(f, "low-src.wav", "-r 22050 -c 1 -b 16", 3.0, 440) + " && lame --quiet -b 64 '" + f +
            "/low-src.wav' '" + f + "/low-rate.mp3'"},
+      // At a low bitrate the first frame is too small for the encoder's header:
+      // a constant bitrate without one.
+      {{"cbr-bare.mp3", 2000, 440},
+       sox(f, "bare-src.wav", "-r 44100 -c 1 -b 16", 2.0, 440) + " && lame --quiet -b 32 -m m '" +
+           f + "/bare-src.wav' '" + f + "/cbr-bare.mp3'"},
+      // No header, and quiet at both ends: the first frames and the last agree
+      // on the lowest bitrate, the loud middle does not.
+      {{"vbr-bare-quiet-ends.mp3", 3000, 0},
+       "sox -n -r 44100 -c 1 -b 16 '" + f +
+           "/quiet-ends.wav' synth 2 whitenoise vol 0.3 pad 0.5 0.5 && lame --quiet -t -V 4 '" + f +
+           "/quiet-ends.wav' '" + f + "/vbr-bare-quiet-ends.mp3'"},
       // A third of a file whose header counts the whole (a third of its frames
       // but for the header's own, less the encoder delay).
       {{"cut-cbr.mp3", 640, 440}, cutToAThird(f, "cbr.mp3", "cut-cbr.mp3")},

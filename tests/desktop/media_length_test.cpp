@@ -60,6 +60,7 @@ TEST(MediaLength, PaddedFilesAreMeasuredFromWhatTheyHoldInLittleMemory) {
   } cases[] = {
       {"padded-cbr.mp3", "cbr.mp3", k2GiB, 2000},
       {"padded-bare.mp3", "vbr-bare.mp3", k2GiB, 2500},
+      {"padded-cbr-bare.mp3", "cbr-bare.mp3", k2GiB, 2000},
       {"zeros.mp3", nullptr, k2GiB, 0},
       {"padded.mid", "format0.mid", k2GiB, 0},
   };

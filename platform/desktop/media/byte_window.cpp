@@ -14,7 +14,8 @@ ByteWindow::ByteWindow(std::span<const std::uint8_t> bytes) : size_(bytes.size()
 ByteWindow::ByteWindow(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
 
 std::optional<ByteWindow> ByteWindow::open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO named like a media file must not hold the caller.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -40,9 +41,14 @@ std::span<const std::uint8_t> ByteWindow::at(std::uint64_t pos, std::size_t n) {
   n = static_cast<std::size_t>(std::min<std::uint64_t>({n, kWindow, size_ - pos}));
   if (fd_ < 0) return memory_.subspan(static_cast<std::size_t>(pos), n);
   if (pos < bufferStart_ || pos + n > bufferStart_ + buffer_.size()) {
-    // Read on from here: the readers walk forward.
-    buffer_.resize(kWindow);
-    ssize_t got = ::pread(fd_, buffer_.data(), kWindow, static_cast<off_t>(pos));
+    // Read on from here: a reader that walks forward gets whole windows; a look
+    // somewhere else (a header, a tag) needs a few bytes, and a cold disk serves
+    // few bytes faster.
+    const bool walking =
+        !buffer_.empty() && pos >= bufferStart_ && pos <= bufferStart_ + buffer_.size();
+    const std::size_t want = walking ? kWindow : std::max(n, kLook);
+    buffer_.resize(want);
+    ssize_t got = ::pread(fd_, buffer_.data(), want, static_cast<off_t>(pos));
     buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     bufferStart_ = pos;
   }

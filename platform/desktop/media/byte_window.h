@@ -14,6 +14,7 @@ namespace desktop {
 class ByteWindow {
  public:
   static constexpr std::size_t kWindow = 64 * 1024;  // the most one look returns
+  static constexpr std::size_t kLook = 8 * 1024;     // read for a look that jumps
 
   explicit ByteWindow(std::span<const std::uint8_t> bytes);
   // A regular file; nothing for what cannot be opened.

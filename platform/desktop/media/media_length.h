@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace desktop {
@@ -10,5 +11,8 @@ namespace desktop {
 // files' own headers (exact, and fast when a folder of files is measured);
 // other content goes through GStreamer's discovery, with a bound on its time.
 std::int64_t mediaLengthMs(const std::string& path);
+// The length from the file's own headers, from any thread; nothing when the file
+// needs GStreamer's discovery (which mediaLengthMs adds).
+std::optional<std::int64_t> headerLengthMs(const std::string& path);
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #include "platform/desktop/media/mp3_length.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace desktop {
@@ -9,10 +10,16 @@ struct Frame {
   int version = 0;  // 1 = MPEG-1, 2 = MPEG-2, 25 = MPEG-2.5
   int layer = 0;
   int rate = 0;
+  int bitrate = 0;  // bits a second
   int samples = 0;
   std::size_t size = 0;
   bool mono = false;
 };
+
+// Frames of one stream at one bitrate: a constant-bitrate stream's frames.
+bool sameStream(const Frame& a, const Frame& b) {
+  return a.version == b.version && a.layer == b.layer && a.rate == b.rate && a.bitrate == b.bitrate;
+}
 
 constexpr int kBitrates[2][3][15] = {
     {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
@@ -42,6 +49,7 @@ std::optional<Frame> frameAt(ByteWindow& b, std::uint64_t pos) {
   f.layer = 4 - layerBits;
   int table = f.version == 1 ? 0 : 1;
   int bitrate = kBitrates[table][f.layer - 1][bitrateIndex] * 1000;
+  f.bitrate = bitrate;
   f.rate = kRates[f.version == 1 ? 0 : f.version == 2 ? 1 : 2][rateIndex];
   int padding = (h[2] >> 1) & 1;
   f.mono = ((h[3] >> 6) & 3) == 3;
@@ -156,6 +164,72 @@ std::uint64_t walkSamples(ByteWindow& b, std::uint64_t pos, const Frame& first) 
   return samples;
 }
 
+// Constant bitrate, told by the frames that start the stream, one in its middle
+// and the one that ends it: they all agree, and the last ends where the audio does.
+constexpr int kAgreeingFrames = 16;
+
+// Where the audio ends: before an ID3v1 tag, a Lyrics3 v2 tag and an APEv2 tag.
+std::uint64_t audioEnd(ByteWindow& b) {
+  std::uint64_t end = b.size();
+  if (end >= 128) {
+    auto tag = b.at(end - 128, 3);
+    if (tag.size() == 3 && std::memcmp(tag.data(), "TAG", 3) == 0) end -= 128;
+  }
+  if (end >= 15) {
+    auto lyrics = b.at(end - 15, 15);
+    if (lyrics.size() == 15 && std::memcmp(lyrics.data() + 6, "LYRICS200", 9) == 0) {
+      std::uint64_t size = 0;
+      for (int i = 0; i < 6; ++i) {
+        if (lyrics[i] < '0' || lyrics[i] > '9') return end;
+        size = size * 10 + (lyrics[i] - '0');
+      }
+      if (size + 15 <= end) end -= size + 15;
+    }
+  }
+  if (end >= 32) {
+    auto ape = b.at(end - 32, 32);
+    if (ape.size() == 32 && std::memcmp(ape.data(), "APETAGEX", 8) == 0) {
+      auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint64_t>(ape[at]) | (ape[at + 1] << 8) | (ape[at + 2] << 16) |
+               (static_cast<std::uint64_t>(ape[at + 3]) << 24);
+      };
+      std::uint64_t size = le32(12) + ((le32(20) & 0x80000000u) ? 32 : 0);
+      if (size <= end) end -= size;
+    }
+  }
+  return end;
+}
+
+std::optional<std::uint64_t> constantBitrateBytes(ByteWindow& b, std::uint64_t pos,
+                                                  const Frame& first) {
+  std::uint64_t at = pos;
+  for (int i = 0; i < kAgreeingFrames; ++i) {
+    auto f = frameAt(b, at);
+    if (!f || !sameStream(*f, first)) return std::nullopt;
+    at += f->size;
+  }
+  // A stream whose bitrate changes in the middle only is no constant one.
+  const std::uint64_t middle = at + (b.size() - at) / 2;
+  std::uint64_t probe = middle;
+  while (probe + 4 <= b.size() && probe - middle <= kSyncSearch && !confirmedFrameAt(b, probe))
+    ++probe;
+  auto inMiddle = frameAt(b, probe);
+  if (!inMiddle || !sameStream(*inMiddle, first)) return std::nullopt;
+  // The tags and the last frame are in the file's last bytes: one look holds them.
+  constexpr std::uint64_t kTail = 8 * 1024;
+  b.at(b.size() > kTail ? b.size() - kTail : 0, 1);
+  const std::uint64_t end = audioEnd(b);
+  if (end <= at) return std::nullopt;
+  // The last frame: a frame of the stream that ends exactly at the end. Frames
+  // differ by their padding (4 bytes in layer I, 1 in the others).
+  const std::uint64_t shortest = first.size > 4 ? first.size - 4 : 1;
+  for (std::uint64_t back = std::min(first.size + 4, end - at); back >= shortest; --back) {
+    auto f = frameAt(b, end - back);
+    if (f && sameStream(*f, first) && f->size == back) return end - pos;
+  }
+  return std::nullopt;
+}
+
 // The first frame of the audio and where it is.
 std::optional<std::pair<std::uint64_t, Frame>> firstFrame(ByteWindow& b) {
   std::uint64_t start = skipId3v2(b);
@@ -178,6 +252,8 @@ std::optional<std::int64_t> mp3LengthMs(ByteWindow& b) {
     if (leftOut < samples) samples -= leftOut;
     return static_cast<std::int64_t>(msOf(samples, first.rate) + 0.5);
   }
+  if (auto bytes = constantBitrateBytes(b, pos, first))
+    return static_cast<std::int64_t>(*bytes * 8000.0 / first.bitrate + 0.5);
   return static_cast<std::int64_t>(msOf(walkSamples(b, pos, first), first.rate) + 0.5);
 }
 
