@@ -75,6 +75,7 @@ std::optional<std::vector<std::string>> measuredLengths(const std::vector<std::s
   const std::uint64_t chosenBefore = building().chosen;
   const std::uint64_t start = os.tickCount();
   std::uint64_t shown = 0;
+  os.lookAhead(files, true);  // each is measured next, in this order
   std::vector<std::string> lengths;
   lengths.reserve(files.size());
   for (const std::string& file : files) {

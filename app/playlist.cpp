@@ -137,6 +137,10 @@ void restorePlaylist(std::string& startFolder) {
   startFolder = folder.text();
   s.LSHUFFLE = shuffle.isTrue();
   StartupValues& start = startup();
+  std::vector<std::string> stored;
+  stored.reserve(storedFiles.list().size());
+  for (const Value& file : storedFiles.list()) stored.push_back(file.isText() ? file.text() : "");
+  platform::os().lookAhead(stored, false);  // each is asked about next: is it there
   for (KeptEntry& entry : keptEntries(storedFiles.list(), storedLengths.list(), fileExists)) {
     if (!entry.length) start.unmeasured.push_back(s.AFILES.size());
     s.AFILES.push_back(std::move(entry.file));
@@ -147,6 +151,11 @@ void restorePlaylist(std::string& startFolder) {
 
 void measureUnmeasured() {
   PlayerState& s = state();
+  std::vector<std::string> files;
+  for (std::size_t index : startup().unmeasured) {
+    if (index < s.AFILES.size()) files.push_back(s.AFILES[index]);
+  }
+  platform::os().lookAhead(files, true);
   for (std::size_t index : startup().unmeasured) {
     if (index < s.AFILES.size()) s.ADURATION[index] = GETMP3DURATION(s.AFILES[index]);
   }

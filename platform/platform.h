@@ -403,6 +403,14 @@ class Platform {
   // front; false when it shows none.
   virtual bool bringDialogToFront() { return false; }
 
+  // The files the program looks at next, one after another: whether each is
+  // there and, with `lengths`, how long each plays (a media window opens it).
+  // A backend may find out about them all at once; what it then answers for
+  // one of them is what it found then, a moment before. Optional.
+  virtual void lookAhead(const std::vector<std::string>& files, bool lengths) {
+    (void)files, (void)lengths;
+  }
+
   // A line for the terminal the program was started from, where the build has
   // one (standard error on the desktop).
   virtual void consoleLine(const std::string& text) { (void)text; }

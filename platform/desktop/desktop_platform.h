@@ -76,6 +76,8 @@ class DesktopPlatform : public portable::EmulatedPlatform {
   bool setCurrentFolder(const std::string& path) override;
   std::string specialFolder(int csidl) override;
   std::optional<std::string> shortPathName(const std::string& path) override;
+  platform::FileKind fileKind(const std::string& path) override;
+  void lookAhead(const std::vector<std::string>& files, bool lengths) override;
   std::optional<std::string> environment(const std::string& name) override;
   platform::VersionInfo versionInfo() override;
   std::uint64_t tickCount() override;
@@ -119,6 +121,7 @@ class DesktopPlatform : public portable::EmulatedPlatform {
   void windowGone(const portable::WindowRecord& w) override;
 
  private:
+  std::int64_t lengthOf(const std::string& file);  // of a media window's file
   // What endWithTheSession() runs, at once (unless it is already running).
   void endSessionNow();
   // What the session bus handed over, to its windows.

@@ -11,6 +11,7 @@
 
 #include "platform/desktop/copy_data_mailbox.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/files_ahead.h"
 #include "platform/desktop/images.h"
 #include "platform/desktop/media/media_loader.h"
 #include "platform/desktop/menus.h"
@@ -45,6 +46,7 @@ struct DesktopPlatform::Impl {
   CopyDataMailbox mailbox;
   std::string heldLock, takenLock;                  // the single-instance lock as it was found
   std::unique_ptr<RunningCopyService> runningCopy;  // made with the media controls
+  FilesAhead ahead;                                 // files the program asks about next
   std::map<platform::Window, std::int64_t> mediaLengths;  // media windows and what they opened
   ProgramTexts texts;
   bool endingWithoutTray = false;

@@ -30,8 +30,13 @@ bool DesktopPlatform::playsFileNamed(const std::string& path) {
 Window DesktopPlatform::mciWndCreate(Window parent, std::uintptr_t, std::uint32_t style,
                                      const std::optional<std::string>& file) {
   const Window w = createMediaWindow(parent, style);
-  if (w) impl_->mediaLengths[w] = file ? mediaLengthMs(*file) : 0;
+  if (w) impl_->mediaLengths[w] = file ? lengthOf(*file) : 0;
   return w;
+}
+
+std::int64_t DesktopPlatform::lengthOf(const std::string& file) {
+  if (auto ms = impl_->ahead.takeLength(file)) return *ms;
+  return mediaLengthMs(file);
 }
 
 LResult DesktopPlatform::mediaWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp) {
@@ -42,7 +47,7 @@ LResult DesktopPlatform::mediaWindowProc(Window w, std::uint32_t message, WParam
       return static_cast<LResult>(it->second);
     case platform::MCIWNDM_OPENA:
       if (lp == -1 || lp == 0) return kOpenFailed;
-      it->second = mediaLengthMs(reinterpret_cast<const char*>(lp));
+      it->second = lengthOf(reinterpret_cast<const char*>(lp));
       return it->second > 0 ? 0 : kOpenFailed;
     case platform::MCI_CLOSE:
       it->second = 0;

@@ -143,7 +143,18 @@ std::string DesktopPlatform::specialFolder(int csidl) {
 }
 
 std::optional<std::string> DesktopPlatform::shortPathName(const std::string& path) {
+  if (auto kind = impl_->ahead.kindOf(path))
+    return *kind == platform::FileKind::None ? std::nullopt : std::optional(path);
   return existingPath(path);
+}
+
+platform::FileKind DesktopPlatform::fileKind(const std::string& path) {
+  if (auto kind = impl_->ahead.kindOf(path)) return *kind;
+  return EmulatedPlatform::fileKind(path);
+}
+
+void DesktopPlatform::lookAhead(const std::vector<std::string>& files, bool lengths) {
+  impl_->ahead.lookAt(files, lengths);
 }
 
 std::optional<std::string> DesktopPlatform::environment(const std::string& name) {

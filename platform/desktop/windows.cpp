@@ -19,7 +19,10 @@ void DesktopPlatform::beforeLook(portable::WindowThread&, bool peeking) {
   if (peeking) impl_->waker.handlePending();
 }
 
-void DesktopPlatform::waitForMessage(portable::WindowThread&) { impl_->waker.wait(); }
+void DesktopPlatform::waitForMessage(portable::WindowThread&) {
+  impl_->ahead.release();  // back in the loop: a list looked at ahead is done with
+  impl_->waker.wait();
+}
 
 int DesktopPlatform::systemMetric(int index) {
   QScreen* screen = QGuiApplication::primaryScreen();
