@@ -89,6 +89,24 @@ void ListSources::addArgument(const std::string& argument, const std::string& pr
   addFile(path);
 }
 
+std::vector<std::string> ListSources::namesAhead(const std::vector<std::string>& arguments,
+                                                 const std::string& programFolder,
+                                                 const std::string& currentFolder) const {
+  std::vector<std::string> names;
+  names.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    bool guessed = false;  // a name found by asking whether a file is there
+    std::string name = argument.empty() ? std::string()
+                                        : commandLinePath(argument, programFolder, currentFolder,
+                                                          style_, [&](const std::string&) {
+                                                            guessed = true;
+                                                            return false;
+                                                          });
+    names.push_back(guessed ? std::string() : std::move(name));
+  }
+  return names;
+}
+
 void ListSources::addChosen(const std::string& path) {
   if (playlistKindOf(path, style_) != PlaylistKind::None) return addPlaylist(path, 1);
   addFile(path);

@@ -26,6 +26,12 @@ class ListSources {
   // An empty one is passed over without a word.
   void addArgument(const std::string& argument, const std::string& programFolder,
                    const std::string& currentFolder);
+  // The names that addArgument() looks at for these arguments, where they
+  // follow from the argument alone ("" for the others), for the platform to
+  // look at ahead.
+  std::vector<std::string> namesAhead(const std::vector<std::string>& arguments,
+                                      const std::string& programFolder,
+                                      const std::string& currentFolder) const;
   // A file chosen in the Open dialog: a playlist gives its entries instead.
   void addChosen(const std::string& path);
 

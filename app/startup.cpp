@@ -105,6 +105,8 @@ void ONINIT(const std::vector<std::string>& arguments, const std::string& progra
   publishStatus();
   ListSources sources(tvx::pathRules().style);
   const std::string currentFolder = platform::os().currentFolder();
+  // Each is asked about next: what it is and, for a file, how long it plays.
+  platform::os().lookAhead(sources.namesAhead(arguments, programFolder, currentFolder), true);
   for (const std::string& argument : arguments) {
     sources.addArgument(argument, programFolder, currentFolder);
   }

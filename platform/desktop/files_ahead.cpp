@@ -41,6 +41,7 @@ struct FilesAhead::Batch {
   std::unordered_multimap<std::string, std::size_t> byPath;
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stopping{false};
+  bool lengths = false;
 };
 
 FilesAhead::FilesAhead() = default;
@@ -63,10 +64,13 @@ void FilesAhead::release() {
 }
 
 void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
+  // The list it is on already (the names of a command line are its files).
+  if (batch_ && (batch_->lengths || !lengths) && batch_->paths == files) return;
   stop();
   if (files.size() < kFewFiles) return;
   auto batch = std::make_shared<Batch>();
   batch->paths = files;
+  batch->lengths = lengths;
   batch->entries.resize(files.size());
   batch->byPath.reserve(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) batch->byPath.emplace(files[i], i);

@@ -31,8 +31,8 @@ class FilesAhead {
   FilesAhead(const FilesAhead&) = delete;
   FilesAhead& operator=(const FilesAhead&) = delete;
 
-  // Starts on `files` (with `lengths`, their lengths too); what was found for
-  // an earlier list goes.
+  // Starts on `files` (with `lengths`, their lengths too), unless it is on
+  // that list already; what was found for an earlier list goes.
   void lookAt(const std::vector<std::string>& files, bool lengths);
   // What is at `path`, as found; nothing when it was not looked at (lately).
   std::optional<platform::FileKind> kindOf(const std::string& path);
