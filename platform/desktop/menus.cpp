@@ -304,7 +304,10 @@ std::optional<std::uint32_t> MenuTable::track(platform::Menu m, int x, int y) {
   prepareStandAloneMenu(*menu);
   QAction* chosen = menu->exec(QPoint(x, y));
   --tracking_;
-  return view_->idOf(chosen);
+  const std::uint32_t id = view_->idOf(chosen);
+  // A submenu that was not opened is still to be laid out.
+  prepare_.start();
+  return id;
 }
 
 bool MenuTable::endMenu() { return view_ && view_->close(); }
