@@ -27,20 +27,24 @@ platform::FileKind kindAt(const std::string& path) {
 }
 }  // namespace
 
+// Written by one worker, then told ready; read by the program's thread once
+// ready. Only a wait for an entry not ready yet takes the lock.
 struct FilesAhead::Entry {
-  bool ready = false;
-  bool lengthTaken = false;
+  std::atomic<bool> ready{false};
+  bool lengthTaken = false;  // the program's thread alone
   platform::FileKind kind = platform::FileKind::None;
   std::optional<std::int64_t> length;
   Clock::time_point when;
 };
 
 struct FilesAhead::Batch {
+  explicit Batch(const std::vector<std::string>& files) : paths(files), entries(files.size()) {}
   std::vector<std::string> paths;
   std::vector<Entry> entries;
   std::unordered_multimap<std::string, std::size_t> byPath;
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stopping{false};
+  std::atomic<bool> waiting{false};  // the program's thread waits for an entry
   bool lengths = false;
 };
 
@@ -49,13 +53,13 @@ FilesAhead::FilesAhead() = default;
 FilesAhead::~FilesAhead() { stop(); }
 
 void FilesAhead::stop() {
-  {
+  if (batch_) {
+    batch_->stopping = true;
     std::lock_guard lock(mutex_);
-    if (batch_) batch_->stopping = true;
+    done_.notify_all();
   }
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
-  std::lock_guard lock(mutex_);
   batch_.reset();
 }
 
@@ -68,16 +72,11 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
   if (batch_ && (batch_->lengths || !lengths) && batch_->paths == files) return;
   stop();
   if (files.size() < kFewFiles) return;
-  auto batch = std::make_shared<Batch>();
-  batch->paths = files;
+  auto batch = std::make_shared<Batch>(files);
   batch->lengths = lengths;
-  batch->entries.resize(files.size());
   batch->byPath.reserve(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) batch->byPath.emplace(files[i], i);
-  {
-    std::lock_guard lock(mutex_);
-    batch_ = batch;
-  }
+  batch_ = batch;
   const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostThreads);
   // The files are taken in list order: the program asks in that order too.
   for (unsigned t = 0; t < threads; ++t) {
@@ -86,16 +85,15 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
         const std::size_t i = batch->next++;
         if (i >= batch->paths.size() || batch->stopping) return;
         const std::string& path = batch->paths[i];
-        Entry found;
-        found.kind = kindAt(path);
-        if (lengths && found.kind == platform::FileKind::File) found.length = headerLengthMs(path);
-        found.when = Clock::now();
-        found.ready = true;
-        {
+        Entry& entry = batch->entries[i];
+        entry.kind = kindAt(path);
+        if (lengths && entry.kind == platform::FileKind::File) entry.length = headerLengthMs(path);
+        entry.when = Clock::now();
+        entry.ready.store(true);
+        if (batch->waiting.load()) {
           std::lock_guard lock(mutex_);
-          batch->entries[i] = found;
+          done_.notify_all();
         }
-        done_.notify_all();
       }
     });
   }
@@ -103,7 +101,7 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
 
 // The entry of `path` that a length was not taken of yet (else the last one),
 // once it is ready; nothing when the path was not looked at or the answer is old.
-FilesAhead::Entry* FilesAhead::found(const std::string& path, std::unique_lock<std::mutex>& lock) {
+FilesAhead::Entry* FilesAhead::found(const std::string& path) {
   if (!batch_) return nullptr;
   auto [first, last] = batch_->byPath.equal_range(path);
   if (first == last) return nullptr;
@@ -112,23 +110,26 @@ FilesAhead::Entry* FilesAhead::found(const std::string& path, std::unique_lock<s
     index = it->second;
     if (!batch_->entries[index].lengthTaken) break;
   }
-  std::shared_ptr<Batch> batch = batch_;
-  done_.wait(lock, [&] { return batch->entries[index].ready || batch->stopping; });
-  Entry& entry = batch->entries[index];
-  if (!entry.ready || Clock::now() - entry.when > kFresh) return nullptr;
+  Batch& batch = *batch_;
+  Entry& entry = batch.entries[index];
+  if (!entry.ready.load()) {
+    std::unique_lock lock(mutex_);
+    batch.waiting = true;
+    done_.wait(lock, [&] { return entry.ready.load() || batch.stopping.load(); });
+    batch.waiting = false;
+  }
+  if (!entry.ready.load() || Clock::now() - entry.when > kFresh) return nullptr;
   return &entry;
 }
 
 std::optional<platform::FileKind> FilesAhead::kindOf(const std::string& path) {
-  std::unique_lock lock(mutex_);
-  Entry* entry = found(path, lock);
+  Entry* entry = found(path);
   if (!entry) return std::nullopt;
   return entry->kind;
 }
 
 std::optional<std::int64_t> FilesAhead::takeLength(const std::string& path) {
-  std::unique_lock lock(mutex_);
-  Entry* entry = found(path, lock);
+  Entry* entry = found(path);
   if (!entry || entry->lengthTaken) return std::nullopt;
   entry->lengthTaken = true;
   return entry->length;

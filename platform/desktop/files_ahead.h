@@ -45,10 +45,10 @@ class FilesAhead {
  private:
   struct Entry;
   struct Batch;
-  Entry* found(const std::string& path, std::unique_lock<std::mutex>& lock);
+  Entry* found(const std::string& path);
   void stop();
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // for done_ alone
   std::condition_variable done_;
   std::shared_ptr<Batch> batch_;
   std::vector<std::thread> workers_;
