@@ -4,14 +4,19 @@
 #include <QActionEvent>
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
+#include <algorithm>
 #include <map>
+#include <utility>
 
 namespace desktop {
 
 namespace {
 
-// Menus this long are laid out ahead of their first showing.
+// Menus this long are laid out ahead of their first showing, and filled once
+// their menu is on screen.
 constexpr std::size_t kBigMenu = 300;
+constexpr int kFillAfterMs = 30;
 
 // A shown menu lays all its entries out anew after any change of one. A check
 // mark that moves changes no entry's size as long as some entry of the menu
@@ -70,6 +75,7 @@ struct MenuView::Level {
   std::vector<std::uint32_t> ids;                    // the command id of each string entry
   std::map<std::size_t, platform::Bitmap> pictures;  // what the entries with images show
   bool laidOut = false;                              // laid out since its last change of sizes
+  platform::Menu pending;  // a big submenu, first filled when it is about to show
 };
 
 MenuView::MenuView(const MenuTable& table) : table_(table) {}
@@ -87,6 +93,9 @@ MenuView::Level& MenuView::levelAt(std::size_t index, QMenu* parent) {
     QMenu* owner = levels_.empty() ? parent : levels_.front()->menu;
     level->menu = new ShownMenu(owner);
     level->number = levels_.size();
+    const std::size_t number = level->number;
+    QObject::connect(level->menu, &QMenu::aboutToShow, level->menu,
+                     [this, number] { fillPending(*levels_[number]); });
     levels_.push_back(std::move(level));
   }
   return *levels_[index];
@@ -136,7 +145,7 @@ void MenuView::rebuild(Level& level, const std::vector<MenuEntry>& entries,
       const std::size_t child = nextLevel++;
       Level& sub = levelAt(child, level.menu);
       sub.menu->setTitle(text(e.caption));
-      fill(sub, submenuEntries(table_, e), nextLevel);
+      fillSubmenu(sub, e, nextLevel);
       a = level.menu->addMenu(sub.menu);
     } else {
       a = level.menu->addAction(text(e.caption));
@@ -168,7 +177,7 @@ void MenuView::fill(Level& level, const std::vector<MenuEntry>& entries, std::si
     if (e.kind == Kind::Popup) {
       Level& sub = levelAt(nextLevel++, level.menu);
       if (was.caption != e.caption) sub.menu->setTitle(text(e.caption));
-      fill(sub, submenuEntries(table_, e), nextLevel);
+      fillSubmenu(sub, e, nextLevel);
     } else {
       level.ids[i] = static_cast<std::uint32_t>(e.id & 0xFFFF);
       if (was.caption != e.caption) a->setText(text(e.caption));
@@ -179,6 +188,35 @@ void MenuView::fill(Level& level, const std::vector<MenuEntry>& entries, std::si
     was = e;
   }
   static_cast<ShownMenu*>(level.menu)->sizesKept = false;
+}
+
+// A big submenu of a shown menu that was never filled waits until it is about to
+// show or the program is idle: its menu then opens without waiting for the
+// thousands of actions (Qt adds each in time that grows with the menu's).
+void MenuView::fillSubmenu(Level& sub, const MenuEntry& e, std::size_t& nextLevel) {
+  const std::vector<MenuEntry>& entries = submenuEntries(table_, e);
+  const bool flat = std::none_of(entries.begin(), entries.end(),
+                                 [](const MenuEntry& inner) { return inner.kind == Kind::Popup; });
+  if (sub.shown.empty() && entries.size() >= kBigMenu && flat) {
+    if (!sub.pending) QTimer::singleShot(kFillAfterMs, sub.menu, [this] { fillAllPending(); });
+    sub.pending = platform::Menu{e.id};
+    return;
+  }
+  sub.pending = platform::Menu{};
+  fill(sub, entries, nextLevel);
+}
+
+void MenuView::fillPending(Level& level) {
+  if (!level.pending) return;
+  const platform::Menu source = std::exchange(level.pending, platform::Menu{});
+  const std::vector<MenuEntry>* entries = table_.entries(source);
+  if (!entries) return;
+  std::size_t noMoreLevels = levels_.size();  // a pending submenu holds none
+  fill(level, *entries, noMoreLevels);
+}
+
+void MenuView::fillAllPending() {
+  for (const auto& level : levels_) fillPending(*level);
 }
 
 void MenuView::follow(platform::Menu m) {
@@ -199,6 +237,7 @@ void MenuView::show(const std::vector<MenuEntry>& entries) {
   // Submenus no longer used let go of what they showed.
   for (std::size_t i = nextLevel; i < levels_.size(); ++i) {
     Level& unused = *levels_[i];
+    unused.pending = platform::Menu{};
     if (unused.shown.empty()) continue;
     unused.menu->clear();
     unused.shown.clear();
@@ -235,6 +274,7 @@ bool MenuView::close() {
 
 void MenuView::prepare() {
   if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return;
+  fillAllPending();
   for (const auto& level : levels_) {
     if (level->laidOut || level->actions.size() < kBigMenu) continue;
     QMenu* menu = level->menu;

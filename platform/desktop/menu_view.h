@@ -50,6 +50,9 @@ class MenuView {
   Level& levelAt(std::size_t index, QMenu* parent);
   void show(const std::vector<MenuEntry>& entries);
   void fill(Level& level, const std::vector<MenuEntry>& entries, std::size_t& nextLevel);
+  void fillSubmenu(Level& sub, const MenuEntry& entry, std::size_t& nextLevel);
+  void fillPending(Level& level);
+  void fillAllPending();
   void rebuild(Level& level, const std::vector<MenuEntry>& entries, std::size_t& nextLevel);
   void applyLook(Level& level, std::size_t position, const MenuEntry& entry);
   QString text(const std::string& caption) const;

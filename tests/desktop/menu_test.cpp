@@ -143,6 +143,23 @@ TEST_F(MenuTest, TheExportedMenuShowsEveryItemAsItsKind) {
               small->entries[static_cast<std::size_t>(id)].label);
 }
 
+// A big submenu is filled once it is about to show (or the program is idle),
+// with every entry and its check mark.
+TEST_F(MenuTest, ABigSubmenuShowsEveryEntryOnceItIsAboutToShow) {
+  Menu root = menus.create(true), sub = menus.create(true);
+  for (std::uint32_t id = 1; id <= 500; ++id)
+    menus.append(sub, platform::MF_STRING, id, "Track " + std::to_string(id));
+  menus.append(root, platform::MF_POPUP, sub.value, std::string("Playlist"));
+  menus.check(root, 321, platform::MF_CHECKED);
+  QMenu* playlist = menus.shown(root)->actions().at(0)->menu();
+  ASSERT_NE(playlist, nullptr);
+  emit playlist->aboutToShow();
+  ASSERT_EQ(playlist->actions().size(), 500);
+  EXPECT_EQ(playlist->actions().at(320)->text(), QString("Track 321"));
+  EXPECT_TRUE(playlist->actions().at(320)->isChecked());
+  EXPECT_FALSE(playlist->actions().at(319)->isChecked());
+}
+
 class MenuTrackTest : public DesktopFixture {};
 
 // The program rebuilds its menu at a change of track: a menu on screen gives
