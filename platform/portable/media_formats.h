@@ -23,11 +23,11 @@ enum class Builds { All, DesktopOnly };
 
 // How a file of the format is laid out: on the desktop it chooses the reader of
 // its length and the way it is played.
-enum class Container { Mpeg, Asf, Wave, Midi };
+enum class Container { Mpeg, Asf, Wave, Midi, Flac, Ogg, Mp4 };
 
 struct MediaFormat {
   std::string_view extension;  // lower case, without the "."
-  std::string_view mciDevice;  // the device type the system's extension table names
+  std::string_view mciDevice;  // the device type the system's extension table names; "" for none
   std::string_view mimeTypes;  // " " between them, the registered type first; "" for none
   Container container;
   Builds builds;      // the builds that play it
@@ -40,13 +40,20 @@ struct MediaFormat {
 
 // clang-format off
 inline constexpr MediaFormat kMediaFormats[] = {
-  // extension MCI device   MIME types                 container        builds       Open dialog
-  {"mp3",      "mpegvideo", "audio/mpeg",              Container::Mpeg, Builds::All, true},
-  {"wma",      "mpegvideo", "audio/x-ms-wma",          Container::Asf,  Builds::All, true},
-  {"wav",      "waveaudio", "audio/x-wav audio/wav",   Container::Wave, Builds::All, true},
-  {"mid",      "sequencer", "audio/midi audio/x-midi", Container::Midi, Builds::All, true},
-  {"midi",     "sequencer", "audio/midi audio/x-midi", Container::Midi, Builds::All, false},
-  {"rmi",      "sequencer", "",                        Container::Midi, Builds::All, false},
+  // extension MCI device   MIME types                     container        builds               Open dialog
+  {"mp3",     "mpegvideo", "audio/mpeg",                   Container::Mpeg, Builds::All,         true},
+  {"wma",     "mpegvideo", "audio/x-ms-wma",               Container::Asf,  Builds::All,         true},
+  {"wav",     "waveaudio", "audio/x-wav audio/wav",        Container::Wave, Builds::All,         true},
+  {"mid",     "sequencer", "audio/midi audio/x-midi",      Container::Midi, Builds::All,         true},
+  {"midi",    "sequencer", "audio/midi audio/x-midi",      Container::Midi, Builds::All,         false},
+  {"rmi",     "sequencer", "",                             Container::Midi, Builds::All,         false},
+  // The system's MCI has no device of its own for these. An .mp4 is most often
+  // a video: its sound is played, but the type is not claimed.
+  {"flac",    "",          "audio/flac audio/x-flac",      Container::Flac, Builds::DesktopOnly, true},
+  {"ogg",     "",          "audio/ogg audio/x-vorbis+ogg", Container::Ogg,  Builds::DesktopOnly, true},
+  {"opus",    "",          "audio/ogg audio/x-opus+ogg",   Container::Ogg,  Builds::DesktopOnly, true},
+  {"m4a",     "",          "audio/mp4 audio/x-m4a",        Container::Mp4,  Builds::DesktopOnly, true},
+  {"mp4",     "",          "",                             Container::Mp4,  Builds::DesktopOnly, true},
 };
 // clang-format on
 

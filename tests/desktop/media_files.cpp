@@ -93,6 +93,31 @@ const std::vector<MediaCase>& mediaCases(const std::string& folder) {
            " && ffmpeg -y -loglevel error -i '" + f +
            "/ext-src.wav' -c:a pcm_s24le -rf64 never -write_bext 0 -metadata title=x '" + f +
            "/extensible.wav'"},
+      // The formats that only the desktop build plays.
+      {{"tone.flac", 2200, 523},
+       sox(f, "flac-src.wav", "-r 44100 -c 2 -b 16", 2.2, 523) + " && flac --silent -f -o '" + f +
+           "/tone.flac' '" + f + "/flac-src.wav'"},
+      {{"tone.ogg", 1700, 440},
+       sox(f, "ogg-src.wav", "-r 48000 -c 1 -b 16", 1.7, 440) +
+           " && ffmpeg -y -loglevel error -i '" + f + "/ogg-src.wav' -c:a libvorbis '" + f +
+           "/tone.ogg'"},
+      {{"tone.opus", 2100, 660},
+       sox(f, "opus-src.wav", "-r 44100 -c 2 -b 16", 2.1, 660) + " && opusenc --quiet '" + f +
+           "/opus-src.wav' '" + f + "/tone.opus'"},
+      {{"aac.m4a", 1900, 440},
+       sox(f, "aac-src.wav", "-r 44100 -c 2 -b 16", 1.9, 440) +
+           " && ffmpeg -y -loglevel error -i '" + f + "/aac-src.wav' -c:a aac -b:a 128k '" + f +
+           "/aac.m4a'"},
+      {{"alac.m4a", 1300, 880},
+       sox(f, "alac-src.wav", "-r 44100 -c 1 -b 16", 1.3, 880) +
+           " && ffmpeg -y -loglevel error -i '" + f + "/alac-src.wav' -c:a alac '" + f +
+           "/alac.m4a'"},
+      {{"aac.mp4", 2400, 330},
+       sox(f, "mp4-src.wav", "-r 48000 -c 2 -b 16", 2.4, 330) +
+           " && ffmpeg -y -loglevel error -i '" + f +
+           "/mp4-src.wav' -c:a aac -movflags +faststart '" + f + "/aac.mp4'"},
+      // MP3 bytes under a name that promises FLAC.
+      {{"mp3-bytes.flac", 2000, 440}, "cp '" + f + "/cbr.mp3' '" + f + "/mp3-bytes.flac'"},
   };
   for (const Made& m : made)
     if (run(m.command)) cases.push_back(m.c);

@@ -1,4 +1,5 @@
-// Test media made in the set-up with sox, lame and ffmpeg, with known lengths.
+// Test media made in the set-up with sox, lame, ffmpeg, flac and opusenc, with
+// known lengths.
 #pragma once
 
 #include <cstdint>

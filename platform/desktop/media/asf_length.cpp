@@ -21,8 +21,13 @@ std::uint64_t le64(const std::uint8_t* p) {
 }
 }  // namespace
 
+bool startsAsAsf(std::span<const std::uint8_t> b) {
+  return b.size() >= sizeof kHeaderObject &&
+         std::memcmp(b.data(), kHeaderObject, sizeof kHeaderObject) == 0;
+}
+
 std::optional<std::int64_t> asfLengthMs(std::span<const std::uint8_t> b) {
-  if (b.size() < 30 || std::memcmp(b.data(), kHeaderObject, 16) != 0) return std::nullopt;
+  if (b.size() < 30 || !startsAsAsf(b)) return std::nullopt;
   std::size_t pos = 30;  // header object: GUID, size, object count, two reserved bytes
   while (pos + 24 <= b.size()) {
     std::uint64_t size = le64(b.data() + pos + 16);

@@ -8,6 +8,8 @@
 
 namespace desktop {
 
+// True when the bytes begin with an ASF header object.
+bool startsAsAsf(std::span<const std::uint8_t> bytes);
 // The play duration less the preroll, which players do not play.
 std::optional<std::int64_t> asfLengthMs(std::span<const std::uint8_t> header);
 std::optional<std::int64_t> asfFileLengthMs(const std::string& path);

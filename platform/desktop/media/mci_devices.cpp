@@ -3,7 +3,6 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/gstaudiodecoder.h>
 #include <gst/gst.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include "platform/desktop/media/mp3_length.h"
 #include "platform/desktop/media/mpg123_clipping.h"
 #include "platform/desktop/media/pcm_source.h"
+#include "platform/desktop/media/played_container.h"
 #include "platform/desktop/media/wav_header.h"
 
 namespace desktop {
@@ -36,11 +36,6 @@ constexpr double kMidiGain = 5.0;
 bool hasElement(const char* name) {
   ObjectRef<GstElementFactory> factory(gst_element_factory_find(name));
   return factory != nullptr;
-}
-
-bool isFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void setUpSynthesizer(GstElement* fluid) {
@@ -246,8 +241,10 @@ std::uint32_t MciDevices::open(std::uint32_t flags, platform::MciOpenParams* par
   std::string path = params->elementName;
   const portable::MediaFormat* format = mediaFormatOf(path);
   if (!format) return platform::MCIERR_EXTENSION_NOT_FOUND;
-  const portable::Container container = format->container;
-  if (!isFile(path)) return platform::MCIERR_FILE_NOT_FOUND;
+  auto bytes = ByteWindow::open(path);  // regular files only
+  if (!bytes) return platform::MCIERR_FILE_NOT_FOUND;
+  const portable::Container container = playedContainer(*bytes, *format);
+  bytes.reset();
   std::optional<WavLayout> wav;
   if (container == portable::Container::Wave) {
     wav = readWavLayout(path);

@@ -1,45 +1,42 @@
 #include "platform/desktop/media/media_length.h"
 
-#include <sys/stat.h>
-
 #include "platform/desktop/media/asf_length.h"
 #include "platform/desktop/media/byte_window.h"
 #include "platform/desktop/media/extensions.h"
+#include "platform/desktop/media/flac_length.h"
 #include "platform/desktop/media/media_loader.h"
 #include "platform/desktop/media/midi_length.h"
 #include "platform/desktop/media/mp3_length.h"
+#include "platform/desktop/media/mp4_length.h"
+#include "platform/desktop/media/ogg_length.h"
+#include "platform/desktop/media/played_container.h"
 #include "platform/desktop/media/wav_header.h"
 
 namespace desktop {
 
-namespace {
-bool isFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-}  // namespace
-
 std::optional<std::int64_t> headerLengthMs(const std::string& path) {
   const portable::MediaFormat* format = mediaFormatOf(path);
   if (!format) return 0;
-  switch (format->container) {
-    case portable::Container::Mpeg: {
-      // The common case opens the file once and reads its first and last bytes.
-      auto bytes = ByteWindow::open(path);
-      if (!bytes) return 0;
+  auto bytes = ByteWindow::open(path);  // regular files only
+  if (!bytes) return 0;
+  switch (playedContainer(*bytes, *format)) {
+    case portable::Container::Mpeg:
+      // The common case reads the file's first and last bytes.
       return mp3LengthMs(*bytes);
-    }
     case portable::Container::Wave: {
-      if (!isFile(path)) return 0;
       auto layout = readWavLayout(path);
       return layout ? wavLengthMs(*layout) : 0;
     }
     case portable::Container::Midi:
-      if (!isFile(path)) return 0;
       return midiFileLengthMs(path).value_or(0);
     case portable::Container::Asf:
-      if (!isFile(path)) return 0;
       return asfFileLengthMs(path);
+    case portable::Container::Flac:
+      return flacLengthMs(*bytes);
+    case portable::Container::Ogg:
+      return oggLengthMs(*bytes);
+    case portable::Container::Mp4:
+      return mp4LengthMs(*bytes);
   }
   return 0;
 }
