@@ -25,26 +25,42 @@ TEST(MediaFormats, EachBuildFindsItsRowsByExtensionWhateverTheCase) {
   struct Case {
     const char* path;
     Build build;
-    const char* device;  // "" for no row
+    const char* row;     // its extension, "" for none
+    const char* device;  // "" for none
   };
   const Case cases[] = {
-      {"/music/a.mp3", Build::Windows, "mpegvideo"}, {"/music/A.WMA", Build::Desktop, "mpegvideo"},
-      {"a.b.Wav", Build::Windows, "waveaudio"},      {"x.MIDI", Build::Desktop, "sequencer"},
-      {"x.rmi", Build::Windows, "sequencer"},        {"x.ogg", Build::Windows, ""},
-      {"/music.mp3/track", Build::Desktop, ""},      {"x.mp3.", Build::Desktop, ""},
+      {"/music/a.mp3", Build::Windows, "mp3", "mpegvideo"},
+      {"/music/A.WMA", Build::Desktop, "wma", "mpegvideo"},
+      {"a.b.Wav", Build::Windows, "wav", "waveaudio"},
+      {"x.MIDI", Build::Desktop, "midi", "sequencer"},
+      {"x.rmi", Build::Windows, "rmi", "sequencer"},
+      {"x.ogg", Build::Windows, "", ""},
+      {"x.Opus", Build::Desktop, "opus", ""},
+      {"/music/x.m4a", Build::Desktop, "m4a", ""},
+      {"/music.mp3/track", Build::Desktop, "", ""},
+      {"x.mp3.", Build::Desktop, "", ""},
   };
   for (const Case& c : cases) {
     const portable::MediaFormat* format =
         portable::mediaFormatOf(c.path, platform::PathStyle::Posix, c.build);
+    EXPECT_EQ(format ? format->extension : "", c.row) << c.path;
     EXPECT_EQ(format ? format->mciDevice : "", c.device) << c.path;
   }
 }
 
-// The Open dialog's "Audio Files" of the Windows build are the system's four.
+// The Open dialog's "Audio Files" of the Windows build are the system's four;
+// the desktop build adds what GStreamer plays.
 TEST(MediaFormats, ListsMadeFromTheTable) {
   EXPECT_EQ(windowsDialogPatterns(), "*.mp3;*.wma;*.wav;*.mid");
-  EXPECT_EQ(joined(portable::mimeTypesPlayedBy(Build::Desktop), " "),
+  EXPECT_EQ(portable::openDialogPatterns([](const portable::MediaFormat& format) {
+              return format.playedBy(Build::Desktop);
+            }),
+            "*.mp3;*.wma;*.wav;*.mid;*.flac;*.ogg;*.opus;*.m4a;*.mp4");
+  EXPECT_EQ(joined(portable::mimeTypesPlayedBy(Build::Windows), " "),
             "audio/mpeg audio/x-ms-wma audio/x-wav audio/wav audio/midi audio/x-midi");
+  EXPECT_EQ(joined(portable::mimeTypesPlayedBy(Build::Desktop), " "),
+            "audio/mpeg audio/x-ms-wma audio/x-wav audio/wav audio/midi audio/x-midi audio/flac "
+            "audio/x-flac audio/ogg audio/x-vorbis+ogg audio/x-opus+ogg audio/mp4 audio/x-m4a");
 }
 
 // cmake/media_formats.cmake reads the same rows for the files it makes.
