@@ -129,8 +129,8 @@ TEST(ContainerLength, DamagedAndLyingFilesGiveNothingOrWhatTheyHold) {
   if (!haveMakers()) GTEST_SKIP() << "sox, ffmpeg, flac and opusenc make the test media";
   const std::string f = mediaFolder() + "/";
   mediaCases(mediaFolder());
-  ASSERT_TRUE(
-      run("ffmpeg -y -loglevel error -i '" + f + "aac-src.wav' -c:a aac '" + f + "moov-last.m4a'"));
+  ASSERT_TRUE(run("ffmpeg -y -loglevel error -i '" + f + "aac.m4a-src.wav' -c:a aac '" + f +
+                  "moov-last.m4a'"));
   enum class Expect { Nothing, Whole, LessThanWhole, Exactly };
   auto cut = [](double share) {
     return [share](Bytes& b) { b.resize(static_cast<std::size_t>(b.size() * share)); };

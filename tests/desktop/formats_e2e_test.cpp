@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,15 +15,18 @@ namespace {
 
 class FormatsTest : public PlayerTest {
  protected:
-  using Encoder = std::string (*)(const std::string& wav, const std::string& out);
-
-  // Made from a WAV tone of `seconds` by `encode`.
-  std::string made(const std::string& name, double hz, double seconds, Encoder encode) {
+  // Made from a WAV tone of `seconds` by `encoder`, a command whose words IN and
+  // OUT stand for the two files.
+  std::string made(const std::string& name, double hz, double seconds, const char* encoder) {
     const std::string wav = (folder / (name + ".wav")).string();
     const std::string out = (folder / name).string();
     EXPECT_TRUE(run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + std::to_string(seconds) +
                     " sine " + std::to_string(hz) + " vol 0.5"));
-    EXPECT_TRUE(run(encode("'" + wav + "'", "'" + out + "'"))) << name;
+    std::string command;
+    std::istringstream words(encoder);
+    for (std::string word; words >> word;)
+      command += (word == "IN" ? "'" + wav + "'" : word == "OUT" ? "'" + out + "'" : word) + " ";
+    EXPECT_TRUE(run(command)) << command;
     return out;
   }
 
@@ -56,45 +60,21 @@ TEST_F(FormatsTest, EachPlaysAsItsToneForItsLengthWhichTheMenuAndTheSettingsShow
     const char* name;
     int hz;
     double seconds;
-    Encoder encode;
+    const char* encoder;
     const char* label;  // in the menu
   } tracks[] = {
-      {"lossless.flac", 440, 2.5,
-       [](const std::string& in, const std::string& out) {
-         return "flac --silent -f -o " + out + " " + in;
-       },
-       "lossless (0'02)"},
-      {"vorbis.ogg", 660, 1.5,
-       [](const std::string& in, const std::string& out) {
-         return "ffmpeg -y -loglevel error -i " + in + " -c:a libvorbis " + out;
-       },
-       "vorbis (0'01)"},
-      {"speech_codec.opus", 880, 3.5,
-       [](const std::string& in, const std::string& out) {
-         return "opusenc --quiet " + in + " " + out;
-       },
-       "speech codec (0'03)"},
-      {"aac.m4a", 550, 1.5,
-       [](const std::string& in, const std::string& out) {
-         return "ffmpeg -y -loglevel error -i " + in + " -c:a aac " + out;
-       },
-       "aac (0'01)"},
-      {"alac.mp4", 330, 2.5,
-       [](const std::string& in, const std::string& out) {
-         return "ffmpeg -y -loglevel error -i " + in + " -c:a alac " + out;
-       },
-       "alac (0'02)"},
+      {"lossless.flac", 440, 2.5, "flac --silent -f -o OUT IN", "lossless (0'02)"},
+      {"vorbis.ogg", 660, 1.5, "ffmpeg -loglevel error -i IN -c:a libvorbis OUT", "vorbis (0'01)"},
+      {"speech_codec.opus", 880, 3.5, "opusenc --quiet IN OUT", "speech codec (0'03)"},
+      {"aac.m4a", 550, 1.5, "ffmpeg -loglevel error -i IN -c:a aac OUT", "aac (0'01)"},
+      {"alac.mp4", 330, 2.5, "ffmpeg -loglevel error -i IN -c:a alac OUT", "alac (0'02)"},
       // MP3 bytes under a name that promises FLAC.
-      {"really_mp3.flac", 770, 1.5,
-       [](const std::string& in, const std::string& out) {
-         return "lame --quiet -b 128 " + in + " " + out;
-       },
-       "really mp3 (0'01)"},
+      {"really_mp3.flac", 770, 1.5, "lame --quiet -b 128 IN OUT", "really mp3 (0'01)"},
   };
   std::vector<std::string> files;
   std::vector<std::pair<int, int>> expected;
   for (const Track& t : tracks) {
-    files.push_back(made(t.name, t.hz, t.seconds, t.encode));
+    files.push_back(made(t.name, t.hz, t.seconds, t.encoder));
     expected.push_back({t.hz, static_cast<int>(t.seconds * 1000)});
   }
   QProcess& p = startPlayer(files);

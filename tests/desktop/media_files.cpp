@@ -26,6 +26,14 @@ std::string sox(const std::string& folder, const std::string& out, const std::st
          " sine " + std::to_string(hz) + " vol 0.5";
 }
 
+// A tone made by sox, then encoded by ffmpeg with `codec` into `out`.
+std::string ffmpegTone(const std::string& folder, const std::string& out, const std::string& format,
+                       double seconds, double hz, const std::string& codec) {
+  const std::string source = out + "-src.wav";
+  return sox(folder, source, format, seconds, hz) + " && ffmpeg -y -loglevel error -i '" + folder +
+         "/" + source + "' " + codec + " '" + folder + "/" + out + "'";
+}
+
 std::string cutToAThird(const std::string& folder, const std::string& from, const std::string& to) {
   std::string source = "'" + folder + "/" + from + "'";
   // In parentheses: run() sends the command's own output away.
@@ -85,37 +93,25 @@ const std::vector<MediaCase>& mediaCases(const std::string& folder) {
        "((printf 'ID3\\004\\000\\000\\177\\177\\177\\177'; cat '" + f + "/cbr.mp3') > '" + f +
            "/lying-tag.mp3')"},
       {{"tone.wma", 1800, 440},
-       sox(f, "wma-src.wav", "-r 44100 -c 2 -b 16", 1.8, 440) +
-           " && ffmpeg -y -loglevel error -i '" + f + "/wma-src.wav' -c:a wmav2 -b:a 128k '" + f +
-           "/tone.wma'"},
+       ffmpegTone(f, "tone.wma", "-r 44100 -c 2 -b 16", 1.8, 440, "-c:a wmav2 -b:a 128k")},
       {{"extensible.wav", 1000, 500},
-       sox(f, "ext-src.wav", "-r 44100 -c 2 -b 16", 1.0, 500) +
-           " && ffmpeg -y -loglevel error -i '" + f +
-           "/ext-src.wav' -c:a pcm_s24le -rf64 never -write_bext 0 -metadata title=x '" + f +
-           "/extensible.wav'"},
+       ffmpegTone(f, "extensible.wav", "-r 44100 -c 2 -b 16", 1.0, 500,
+                  "-c:a pcm_s24le -rf64 never -write_bext 0 -metadata title=x")},
       // The formats that only the desktop build plays.
       {{"tone.flac", 2200, 523},
        sox(f, "flac-src.wav", "-r 44100 -c 2 -b 16", 2.2, 523) + " && flac --silent -f -o '" + f +
            "/tone.flac' '" + f + "/flac-src.wav'"},
       {{"tone.ogg", 1700, 440},
-       sox(f, "ogg-src.wav", "-r 48000 -c 1 -b 16", 1.7, 440) +
-           " && ffmpeg -y -loglevel error -i '" + f + "/ogg-src.wav' -c:a libvorbis '" + f +
-           "/tone.ogg'"},
+       ffmpegTone(f, "tone.ogg", "-r 48000 -c 1 -b 16", 1.7, 440, "-c:a libvorbis")},
       {{"tone.opus", 2100, 660},
        sox(f, "opus-src.wav", "-r 44100 -c 2 -b 16", 2.1, 660) + " && opusenc --quiet '" + f +
            "/opus-src.wav' '" + f + "/tone.opus'"},
       {{"aac.m4a", 1900, 440},
-       sox(f, "aac-src.wav", "-r 44100 -c 2 -b 16", 1.9, 440) +
-           " && ffmpeg -y -loglevel error -i '" + f + "/aac-src.wav' -c:a aac -b:a 128k '" + f +
-           "/aac.m4a'"},
+       ffmpegTone(f, "aac.m4a", "-r 44100 -c 2 -b 16", 1.9, 440, "-c:a aac -b:a 128k")},
       {{"alac.m4a", 1300, 880},
-       sox(f, "alac-src.wav", "-r 44100 -c 1 -b 16", 1.3, 880) +
-           " && ffmpeg -y -loglevel error -i '" + f + "/alac-src.wav' -c:a alac '" + f +
-           "/alac.m4a'"},
+       ffmpegTone(f, "alac.m4a", "-r 44100 -c 1 -b 16", 1.3, 880, "-c:a alac")},
       {{"aac.mp4", 2400, 330},
-       sox(f, "mp4-src.wav", "-r 48000 -c 2 -b 16", 2.4, 330) +
-           " && ffmpeg -y -loglevel error -i '" + f +
-           "/mp4-src.wav' -c:a aac -movflags +faststart '" + f + "/aac.mp4'"},
+       ffmpegTone(f, "aac.mp4", "-r 48000 -c 2 -b 16", 2.4, 330, "-c:a aac -movflags +faststart")},
       // MP3 bytes under a name that promises FLAC.
       {{"mp3-bytes.flac", 2000, 440}, "cp '" + f + "/cbr.mp3' '" + f + "/mp3-bytes.flac'"},
   };
