@@ -9,6 +9,7 @@
 #include "bench/bench_media.h"
 #include "bench/figures.h"
 #include "platform/desktop/media/media_length.h"
+#include "platform/portable/media_formats.h"
 #include "tests/desktop/media_files.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,28 @@ std::vector<Figure> lengthsPerSecond(const Environment& env) {
     cold.peers["ffprobe"].push_back(filesPerSecond(sample, theirs));
     warmed.peers["ffprobe"].push_back(filesPerSecond(sample, theirs));
   }
-  return {cold, warmed, wrong};
+  // The formats that only the desktop plays: copies of the small test media.
+  std::vector<std::string> ownKinds, own;
+  for (const auto& c : cases) {
+    const auto* format =
+        portable::mediaFormatOf(c.name, platform::PathStyle::Posix, portable::Build::Desktop);
+    if (format && format->builds == portable::Builds::DesktopOnly) ownKinds.push_back(c.name);
+  }
+  for (std::size_t i = 0; !ownKinds.empty() && i < static_cast<std::size_t>(env.lengthFiles); ++i) {
+    const std::string& name = ownKinds[i % ownKinds.size()];
+    own.push_back(folder + "/" + std::to_string(i) + "-" + name);
+    fs::copy_file(folder + "/" + name, own.back(), fs::copy_options::overwrite_existing);
+  }
+  Figure others{
+      "lengths of " + std::to_string(own.size()) + " FLAC, Ogg and MP4 test files, warm (wall)",
+      "files/s",
+      {},
+      {}};
+  warm(own);
+  for (int r = 0; r < std::min(env.runs, 3); ++r)
+    others.samples.push_back(
+        filesPerSecond(own, [](const std::string& f) { desktop::mediaLengthMs(f); }));
+  return {cold, warmed, others, wrong};
 }
 
 }  // namespace bench
