@@ -1,5 +1,5 @@
 // The lengths of FLAC, Ogg and MP4 files as their headers tell them, against
-// what ffprobe reads, and the same readers on damaged and lying files.
+// what ffprobe reads, and the length readers on damaged and lying files.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/media/asf_length.h"
 #include "platform/desktop/media/byte_window.h"
 #include "platform/desktop/media/flac_length.h"
 #include "platform/desktop/media/media_length.h"
@@ -186,6 +187,12 @@ TEST(ContainerLength, DamagedAndLyingFilesGiveNothingOrWhatTheyHold) {
          const std::size_t second = find(b, "OggS", 4);
          b.resize(second);
          for (int i = 0; i < (1 << 18); ++i) b.insert(b.end(), {'O', 'g', 'g', 'S', 0});
+       },
+       Expect::Nothing},
+      {"WMA whose first header object claims almost 2^64 bytes", "tone.wma",
+       [](desktop::ByteWindow& w) { return desktop::asfLengthMs(w.at(0, w.kWindow)); },
+       [](Bytes& b) {
+         for (int i = 0; i < 8; ++i) b[30 + 16 + i] = i == 0 ? 0xF0 : 0xFF;
        },
        Expect::Nothing},
       {"MP4 cut before its movie box", "moov-last.m4a", &desktop::mp4LengthMs, cut(0.5),

@@ -31,7 +31,7 @@ std::optional<std::int64_t> asfLengthMs(std::span<const std::uint8_t> b) {
   std::size_t pos = 30;  // header object: GUID, size, object count, two reserved bytes
   while (pos + 24 <= b.size()) {
     std::uint64_t size = le64(b.data() + pos + 16);
-    if (size < 24) break;
+    if (size < 24 || size > b.size() - pos) break;  // a lying size ends the walk
     if (std::memcmp(b.data() + pos, kFileProperties, 16) == 0) {
       if (pos + 88 > b.size()) break;
       std::uint64_t playDuration = le64(b.data() + pos + 64);  // 100 ns units
