@@ -59,6 +59,11 @@ std::optional<std::int64_t> lengthOf(Reader reader, const Bytes& bytes) {
   return reader(window);
 }
 
+// The ASF reader reads the header's first bytes.
+std::optional<std::int64_t> asfHeaderLengthMs(desktop::ByteWindow& bytes) {
+  return desktop::asfLengthMs(bytes.at(0, desktop::ByteWindow::kWindow));
+}
+
 std::size_t find(const Bytes& b, const char* marker, std::size_t from = 0) {
   const std::size_t n = std::strlen(marker);
   for (std::size_t i = from; i + n <= b.size(); ++i)
@@ -189,12 +194,17 @@ TEST(ContainerLength, DamagedAndLyingFilesGiveNothingOrWhatTheyHold) {
          for (int i = 0; i < (1 << 18); ++i) b.insert(b.end(), {'O', 'g', 'g', 'S', 0});
        },
        Expect::Nothing},
-      {"WMA whose first header object claims almost 2^64 bytes", "tone.wma",
-       [](desktop::ByteWindow& w) { return desktop::asfLengthMs(w.at(0, w.kWindow)); },
+      {"WMA whose first header object claims almost 2^64 bytes", "tone.wma", &asfHeaderLengthMs,
        [](Bytes& b) {
          for (int i = 0; i < 8; ++i) b[30 + 16 + i] = i == 0 ? 0xF0 : 0xFF;
        },
        Expect::Nothing},
+      {"WMA whose preroll is longer than any play", "tone.wma", &asfHeaderLengthMs,
+       [](Bytes& b) {
+         const std::size_t properties = find(b, "\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11");
+         std::memset(b.data() + properties + 80, 0xFF, 8);
+       },
+       Expect::Exactly, 0},
       {"MP4 cut before its movie box", "moov-last.m4a", &desktop::mp4LengthMs, cut(0.5),
        Expect::Nothing},
       {"MP4 cut after its movie box: its headers count the whole", "aac.mp4", &desktop::mp4LengthMs,

@@ -36,9 +36,8 @@ std::optional<std::int64_t> asfLengthMs(std::span<const std::uint8_t> b) {
       if (pos + 88 > b.size()) break;
       std::uint64_t playDuration = le64(b.data() + pos + 64);  // 100 ns units
       std::uint64_t prerollMs = le64(b.data() + pos + 80);
-      auto ms =
-          static_cast<std::int64_t>(playDuration / 10000) - static_cast<std::int64_t>(prerollMs);
-      return ms > 0 ? ms : 0;
+      const std::uint64_t playMs = playDuration / 10000;
+      return playMs > prerollMs ? static_cast<std::int64_t>(playMs - prerollMs) : 0;
     }
     pos += static_cast<std::size_t>(size);
   }
