@@ -114,6 +114,12 @@ TEST(ContainerLength, GeneratedFilesMeasureAsFfprobeReadsThem) {
            "sine=frequency=440:duration=1.6 -c:v mpeg4 -c:a aac '" +
            f + "with-video.mp4'",
        true},
+      {"with-video.ogg",
+       ff +
+           "-f lavfi -i testsrc=size=64x64:rate=10:duration=1.8 -f lavfi -i "
+           "sine=frequency=440:duration=1.6 -c:v libtheora -c:a libvorbis '" +
+           f + "with-video.ogg'",
+       true},
       {"fragmented.m4a", ff + "-i '" + f +
                              "22k.wav' -c:a aac -movflags frag_keyframe+empty_moov '" + f +
                              "fragmented.m4a'"},

@@ -20,10 +20,12 @@ constexpr std::uint64_t kEndSearch = 1 << 20;
 // Markers of the stream checked at most: each check reads a page, and bytes
 // made of markers must not keep the reader busy.
 constexpr int kMostChecks = 64;
+constexpr std::uint64_t kMostStreams = 16;  // first pages looked at for the sound's
 
 struct Page {
   std::uint64_t granule = 0;
   std::uint32_t serial = 0;
+  bool starts = false;  // the first page of its stream
   std::size_t headerSize = 0, bodySize = 0;
 };
 
@@ -50,6 +52,7 @@ std::optional<Page> pageAt(ByteWindow& bytes, std::uint64_t pos) {
   if (h.size() < kPageHeader || std::memcmp(h.data(), "OggS", 4) != 0 || h[4] != 0)
     return std::nullopt;
   Page page;
+  page.starts = h[5] & 0x02;
   page.granule = littleEndian<8>(h.data() + 6);
   page.serial = static_cast<std::uint32_t>(littleEndian<4>(h.data() + 14));
   const auto stored = static_cast<std::uint32_t>(littleEndian<4>(h.data() + 22));
@@ -85,23 +88,27 @@ std::optional<Clock> clockOf(std::span<const std::uint8_t> packet) {
   if (starts("OpusHead", 8) && packet.size() >= 12)
     return Clock{kOpusRate, littleEndian<2>(packet.data() + 10)};
   // FLAC in Ogg: its STREAMINFO follows the mapping header and "fLaC".
-  if (starts("\x7F"
-             "FLAC",
-             5) &&
-      packet.size() >= 13 + 4 + 18)
+  if (starts("\177FLAC", 5) && packet.size() >= 13 + 4 + 18)
     return Clock{bigEndian<3>(packet.data() + 13 + 4 + 10) >> 4, 0};
   return std::nullopt;
 }
 }  // namespace
 
 std::optional<std::int64_t> oggLengthMs(ByteWindow& bytes) {
-  auto first = pageAt(bytes, 0);
-  if (!first) return std::nullopt;
-  auto clock = clockOf(bytes.at(first->headerSize, first->bodySize));
-  if (!clock || clock->rate == 0) return std::nullopt;
+  // The streams' first pages come first: the sound is the first one whose
+  // codec is known (a skeleton or a picture may come before it).
+  std::optional<Page> first;
+  std::optional<Clock> clock;
+  for (std::uint64_t pos = 0, streams = 0; !clock; ++streams) {
+    first = pageAt(bytes, pos);
+    if (!first || !first->starts || streams == kMostStreams) return std::nullopt;
+    clock = clockOf(bytes.at(pos + first->headerSize, first->bodySize));
+    pos += first->headerSize + first->bodySize;
+  }
+  if (clock->rate == 0) return std::nullopt;
 
   // Backwards from the end, one window at a time, to the last page of the
-  // first stream that ends a packet.
+  // sound's stream that ends a packet.
   const std::uint64_t size = bytes.size();
   const std::uint64_t lowest = size > kEndSearch ? size - kEndSearch : 0;
   std::uint64_t end = size;  // of the stretch still to search
