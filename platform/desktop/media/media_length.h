@@ -7,9 +7,10 @@
 
 namespace desktop {
 
-// 0 when the file cannot be opened. WAV, MIDI and MPEG audio are read from the
-// files' own headers (exact, and fast when a folder of files is measured);
-// other content goes through GStreamer's discovery, with a bound on its time.
+// 0 when the file cannot be opened. WAV, MIDI, MPEG audio, WMA, FLAC, Ogg and
+// MP4 are read from the files' own headers (exact, and fast when a folder of
+// files is measured); what they cannot tell goes through GStreamer's discovery,
+// with a bound on its time.
 std::int64_t mediaLengthMs(const std::string& path);
 // The length from the file's own headers, from any thread; nothing when the file
 // needs GStreamer's discovery (which mediaLengthMs adds).
