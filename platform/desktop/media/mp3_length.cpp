@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/desktop/media/id3v2_tags.h"
+
 namespace desktop {
 
 namespace {
@@ -81,21 +83,6 @@ std::optional<Frame> confirmedFrameAt(ByteWindow& b, std::uint64_t pos) {
 
 std::uint32_t be32(const std::uint8_t* p) {
   return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
-// Where the audio starts after the ID3v2 tags. A tag that claims more than the
-// file holds lies about its size: the audio is looked for right after its header.
-std::uint64_t skipId3v2(ByteWindow& b) {
-  std::uint64_t pos = 0;
-  for (;;) {
-    auto h = b.at(pos, 10);
-    if (h.size() < 10 || std::memcmp(h.data(), "ID3", 3) != 0) return pos;
-    std::uint64_t size = (static_cast<std::uint64_t>(h[6] & 0x7F) << 21) | ((h[7] & 0x7F) << 14) |
-                         ((h[8] & 0x7F) << 7) | (h[9] & 0x7F);
-    std::uint64_t next = pos + 10 + size + ((h[5] & 0x10) ? 10 : 0);
-    if (next > b.size()) return pos + 10;
-    pos = next;
-  }
 }
 
 double msOf(std::uint64_t samples, int rate) { return samples * 1000.0 / rate; }
@@ -232,7 +219,7 @@ std::optional<std::uint64_t> constantBitrateBytes(ByteWindow& b, std::uint64_t p
 
 // The first frame of the audio and where it is.
 std::optional<std::pair<std::uint64_t, Frame>> firstFrame(ByteWindow& b) {
-  std::uint64_t start = skipId3v2(b);
+  std::uint64_t start = afterId3v2Tags(b);
   for (std::uint64_t pos = start; pos + 4 <= b.size() && pos - start <= kSyncSearch; ++pos)
     if (auto f = confirmedFrameAt(b, pos)) return std::pair{pos, *f};
   return std::nullopt;
