@@ -17,6 +17,7 @@
 #include "platform/desktop/media/media_length.h"
 #include "platform/desktop/media/mp4_length.h"
 #include "platform/desktop/media/ogg_length.h"
+#include "tests/desktop/command_output.h"
 #include "tests/desktop/media_files.h"
 
 namespace desktop_test {
@@ -39,13 +40,9 @@ std::int64_t ffprobeMs(const std::string& path, bool soundOnly) {
                                                       "stream=duration"
                                                     : "-show_entries format=duration") +
                               " -of csv=p=0 '" + path + "'";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char line[64] = {};
-  const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
-  ::pclose(pipe);
+  const std::string line = commandOutput(command);
   double seconds = 0;
-  if (!got || std::sscanf(line, "%lf", &seconds) != 1) return -1;
+  if (std::sscanf(line.c_str(), "%lf", &seconds) != 1) return -1;
   return static_cast<std::int64_t>(seconds * 1000 + 0.5);
 }
 

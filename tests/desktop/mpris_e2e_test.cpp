@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include "tests/desktop/command_output.h"
 #include "tests/desktop/mpris_client.h"
 #include "tests/desktop/player_fixture.h"
 
@@ -65,14 +66,6 @@ class MediaPlayerTest : public PlayerTest, public MprisClient {
         return it->value(QStringLiteral("PlaybackStatus")).toString();
     return {};
   }
-  std::string output(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(command.c_str(), "r"), &::pclose);
-    std::string text;
-    char buffer[256];
-    while (out && std::fgets(buffer, sizeof buffer, out.get())) text += buffer;
-    return text;
-  }
-
   qlonglong position() { return property(kMprisPlayer, "Position").toLongLong(); }
   bool setVolume(double volume) {
     return call(kDBusProperties, QStringLiteral("Set"),
@@ -130,9 +123,9 @@ TEST_F(MediaPlayerTest, DescribesItselfAndTheTrack) {
   EXPECT_TRUE(property(kMprisPlayer, "CanPlay").toBool());
 
   if (haveTool("playerctl")) {
-    EXPECT_NE(output("playerctl -l").find("sonvel"), std::string::npos);
-    EXPECT_EQ(output("playerctl -p sonvel status"), "Playing\n");
-    EXPECT_EQ(output("playerctl -p sonvel metadata xesam:title"), "first song\n");
+    EXPECT_NE(commandOutput("playerctl -l").find("sonvel"), std::string::npos);
+    EXPECT_EQ(commandOutput("playerctl -p sonvel status"), "Playing\n");
+    EXPECT_EQ(commandOutput("playerctl -p sonvel metadata xesam:title"), "first song\n");
     ASSERT_TRUE(run("playerctl -p sonvel pause"));
     EXPECT_TRUE(host->waitFor([&] { return status() == "Paused"; }));
   }
@@ -349,8 +342,8 @@ TEST_F(MediaPlayerTest, TagsAndCoverReachTheMetadata) {
             std::string(cover.data(), cover.size()));
   EXPECT_EQ(host->toolTip(), "tagged file (0'02)");
   if (haveTool("playerctl")) {
-    EXPECT_EQ(output("playerctl -p sonvel metadata xesam:artist"), "The Artist\n");
-    EXPECT_EQ(output("playerctl -p sonvel metadata xesam:album"), "The Album\n");
+    EXPECT_EQ(commandOutput("playerctl -p sonvel metadata xesam:artist"), "The Artist\n");
+    EXPECT_EQ(commandOutput("playerctl -p sonvel metadata xesam:album"), "The Album\n");
   }
   ASSERT_TRUE(host->waitFor([&] { return title() == "broken"; }));
   EXPECT_FALSE(asMap(property(kMprisPlayer, "Metadata")).contains("mpris:artUrl"));

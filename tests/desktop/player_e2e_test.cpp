@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "tests/desktop/command_output.h"
 #include "tests/desktop/mpris_client.h"
 #include "tests/desktop/player_fixture.h"
 
@@ -219,10 +221,8 @@ TEST_F(PlayerTest, ContextMenuShowsTheMenuOnce) {
   std::string count = "DISPLAY=" + session->display() +
                       " xdotool search --onlyvisible --class sonvel 2>/dev/null | wc -l";
   auto visible = [&] {
-    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(count.c_str(), "r"), &::pclose);
-    int n = -1;
-    if (out && std::fscanf(out.get(), "%d", &n) != 1) n = -1;
-    return n;
+    const std::string n = commandOutput(count);
+    return n.empty() ? -1 : std::atoi(n.c_str());
   };
   EXPECT_EQ(visible(), 0);
   ASSERT_TRUE(host->contextMenu());
@@ -399,10 +399,9 @@ class XEmbedTest : public PlayerTest {
   std::string iconWindow() {
     std::string search = "DISPLAY=" + session->display() +
                          " xdotool search --onlyvisible --class sonvel 2>/dev/null | head -1";
-    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(search.c_str(), "r"), &::pclose);
-    char line[64] = {};
-    if (out && std::fgets(line, sizeof line, out.get())) return std::to_string(std::atol(line));
-    return {};
+    const std::string line = commandOutput(search);
+    if (line.empty()) return {};
+    return std::to_string(std::atol(line.c_str()));
   }
 };
 

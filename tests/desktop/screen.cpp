@@ -6,19 +6,10 @@
 #include <iterator>
 #include <memory>
 
+#include "tests/desktop/command_output.h"
 #include "tests/desktop/media_files.h"
 
 namespace desktop_test {
-
-namespace {
-std::string output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(command.c_str(), "r"), &::pclose);
-  std::string text;
-  char buffer[512];
-  while (out && std::fgets(buffer, sizeof buffer, out.get())) text += buffer;
-  return text;
-}
-}  // namespace
 
 std::optional<Screenshot> grabScreen(const std::string& display, int width, int height,
                                      const std::string& folder) {
@@ -53,22 +44,23 @@ std::optional<std::pair<int, int>> whiteSquare(const Screenshot& shot, int edge)
 }
 
 unsigned long windowNamed(const std::string& display, const std::string& pattern) {
-  return std::strtoul(output("DISPLAY=" + display + " xdotool search --onlyvisible --name '" +
-                             pattern + "' 2>/dev/null | head -1")
-                          .c_str(),
-                      nullptr, 10);
+  return std::strtoul(
+      commandOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '" + pattern +
+                    "' 2>/dev/null | head -1")
+          .c_str(),
+      nullptr, 10);
 }
 
 bool windowHasIcon(const std::string& display, unsigned long window) {
   if (window == 0) return false;
-  return output("DISPLAY=" + display + " xprop -id " + std::to_string(window) +
-                " _NET_WM_ICON 2>/dev/null")
+  return commandOutput("DISPLAY=" + display + " xprop -id " + std::to_string(window) +
+                       " _NET_WM_ICON 2>/dev/null")
              .find("Icon (") != std::string::npos;
 }
 
 std::pair<int, int> windowSize(const std::string& display, unsigned long window) {
-  const std::string text = output("DISPLAY=" + display + " xdotool getwindowgeometry " +
-                                  std::to_string(window) + " 2>/dev/null");
+  const std::string text = commandOutput("DISPLAY=" + display + " xdotool getwindowgeometry " +
+                                         std::to_string(window) + " 2>/dev/null");
   int w = 0, h = 0;
   const std::size_t at = text.find("Geometry: ");
   if (at == std::string::npos || std::sscanf(text.c_str() + at, "Geometry: %dx%d", &w, &h) != 2)

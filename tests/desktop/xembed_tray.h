@@ -3,12 +3,13 @@
 #pragma once
 
 #include <QProcess>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "tests/desktop/command_output.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/desktop/media_files.h"
 
@@ -54,10 +55,8 @@ class XEmbedTray {
   int visibleWindows() {
     std::string count =
         "DISPLAY=" + display_ + " xdotool search --onlyvisible --class sonvel 2>/dev/null | wc -l";
-    std::unique_ptr<FILE, int (*)(FILE*)> out(::popen(count.c_str(), "r"), &::pclose);
-    int n = -1;
-    if (out && std::fscanf(out.get(), "%d", &n) != 1) n = -1;
-    return n;
+    const std::string n = commandOutput(count);
+    return n.empty() ? -1 : std::atoi(n.c_str());
   }
 
  private:
