@@ -64,7 +64,7 @@ DBusMenu::DBusMenu(CommandHandler onCommand) : onCommand_(std::move(onCommand)) 
 
 void DBusMenu::setBus(const QDBusConnection& bus) { bus_ = std::make_unique<QDBusConnection>(bus); }
 
-void DBusMenu::publish(std::shared_ptr<const ExportedMenu> menu) {
+void DBusMenu::publish(std::shared_ptr<ExportedMenu> menu) {
   std::uint32_t revision;
   {
     std::lock_guard lock(mutex_);
@@ -75,6 +75,29 @@ void DBusMenu::publish(std::shared_ptr<const ExportedMenu> menu) {
   QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath), kInterface,
                                                    QStringLiteral("LayoutUpdated"));
   signal << revision << 0;
+  bus_->send(signal);
+}
+
+void DBusMenu::update(const std::vector<ExportedItemState>& items) {
+  DBusMenuItemPropertiesList updated;
+  {
+    std::lock_guard lock(mutex_);
+    // The bus thread may be reading the picture it holds: that one stays as it is.
+    if (menu_.use_count() > 1) menu_ = std::make_shared<ExportedMenu>(*menu_);
+    for (const ExportedItemState& item : items) {
+      if (!valid(menu_.get(), item.id)) continue;
+      ExportedMenuEntry& entry = menu_->entries[static_cast<std::size_t>(item.id)];
+      entry.enabled = item.enabled;
+      entry.checked = item.checked;
+      QVariantMap changed{{QStringLiteral("enabled"), entry.enabled}};
+      if (entry.toggle) changed.insert(QStringLiteral("toggle-state"), entry.checked ? 1 : 0);
+      updated.append({item.id, changed});
+    }
+  }
+  if (!bus_ || updated.isEmpty()) return;
+  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath), kInterface,
+                                                   QStringLiteral("ItemsPropertiesUpdated"));
+  signal << QVariant::fromValue(updated) << QVariant::fromValue(DBusMenuItemPropertyNamesList());
   bus_->send(signal);
 }
 

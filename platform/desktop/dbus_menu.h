@@ -34,6 +34,13 @@ struct ExportedMenu {
   std::vector<ExportedMenuEntry> entries;  // [0] is the root
 };
 
+// An item of the picture whose check mark or enabled state changed.
+struct ExportedItemState {
+  int id = 0;
+  bool enabled = true;
+  bool checked = false;
+};
+
 // The dbusmenu properties of an entry, as the host reads them.
 QVariantMap dbusMenuProperties(const ExportedMenuEntry& entry);
 
@@ -47,7 +54,10 @@ class DBusMenu : public QDBusVirtualObject {
   explicit DBusMenu(CommandHandler onCommand);
 
   // A new picture of the menu; the host is told to read it again.
-  void publish(std::shared_ptr<const ExportedMenu> menu);
+  void publish(std::shared_ptr<ExportedMenu> menu);
+  // Items of the current picture changed in place (a check mark moved): the
+  // host hears of those items' properties alone, the layout stays.
+  void update(const std::vector<ExportedItemState>& items);
   // The connection it is served on, for the signals.
   void setBus(const QDBusConnection& bus);
 
@@ -60,7 +70,7 @@ class DBusMenu : public QDBusVirtualObject {
 
   CommandHandler onCommand_;
   mutable std::mutex mutex_;
-  std::shared_ptr<const ExportedMenu> menu_;
+  std::shared_ptr<ExportedMenu> menu_;
   std::uint32_t revision_ = 1;
   std::unique_ptr<QDBusConnection> bus_;
 };

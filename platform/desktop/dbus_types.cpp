@@ -13,6 +13,8 @@ void registerDBusTypes() {
     qDBusRegisterMetaType<DBusMenuLayoutItem>();
     qDBusRegisterMetaType<DBusMenuItemProperties>();
     qDBusRegisterMetaType<DBusMenuItemPropertiesList>();
+    qDBusRegisterMetaType<DBusMenuItemPropertyNames>();
+    qDBusRegisterMetaType<DBusMenuItemPropertyNamesList>();
     return true;
   }();
   (void)done;
@@ -96,6 +98,20 @@ QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item
 const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item) {
   arg.beginStructure();
   arg >> item.id >> item.properties;
+  arg.endStructure();
+  return arg;
+}
+
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemPropertyNames& item) {
+  arg.beginStructure();
+  arg << item.id << item.names;
+  arg.endStructure();
+  return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemPropertyNames& item) {
+  arg.beginStructure();
+  arg >> item.id >> item.names;
   arg.endStructure();
   return arg;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace desktop {
@@ -44,6 +45,13 @@ struct DBusMenuItemProperties {
 };
 using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
 
+// (ias): an item's properties that went back to their defaults.
+struct DBusMenuItemPropertyNames {
+  int id = 0;
+  QStringList names;
+};
+using DBusMenuItemPropertyNamesList = QList<DBusMenuItemPropertyNames>;
+
 // Registers every type above with Qt's D-Bus type system; once per process.
 void registerDBusTypes();
 
@@ -61,6 +69,8 @@ QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayoutItem& item);
 const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuLayoutItem& item);
 QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item);
 const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item);
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemPropertyNames& item);
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemPropertyNames& item);
 
 }  // namespace desktop
 
@@ -68,3 +78,4 @@ Q_DECLARE_METATYPE(desktop::DBusImage)
 Q_DECLARE_METATYPE(desktop::DBusToolTip)
 Q_DECLARE_METATYPE(desktop::DBusMenuLayoutItem)
 Q_DECLARE_METATYPE(desktop::DBusMenuItemProperties)
+Q_DECLARE_METATYPE(desktop::DBusMenuItemPropertyNames)

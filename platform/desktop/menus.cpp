@@ -45,6 +45,7 @@ struct MenuTable::Record {
   std::uint64_t order = 0;
   platform::Menu attachedTo;  // the menu that holds it as a submenu
   std::vector<MenuEntry> items;
+  int exportedFirst = -1;  // the id of its first item in the exported picture
 };
 
 MenuTable::MenuTable(BitmapSource bitmaps) : bitmaps_(std::move(bitmaps)) {
@@ -61,7 +62,8 @@ void MenuTable::setChangeListener(std::function<void()> listener) {
 
 // A whole rebuild is hundreds of changes: the listener and the view hear of
 // them once, when the program is back in its loop.
-void MenuTable::changed() {
+void MenuTable::changed(bool layout) {
+  if (layout) exportStale_ = true;
   if (settling_) return;
   settling_ = true;
   QTimer::singleShot(0, &prepare_, [this] { settle(); });
@@ -125,19 +127,51 @@ platform::Menu MenuTable::newestRootPopup() const {
   return handle;
 }
 
-std::shared_ptr<const ExportedMenu> MenuTable::exportedMenu() const {
+// A check mark or an enabled state that changes leaves the exported layout as
+// it is, unless the item's picture changes with it; a few of them are sent to
+// the host as they are.
+void MenuTable::itemChanged(platform::Menu holder, const MenuEntry* item) {
+  constexpr std::size_t kMostInPlace = 64;
+  const Record* r = record(holder);
+  if (!r || item->unchecked || item->checked || itemsChanged_.size() >= kMostInPlace) {
+    changed();
+    return;
+  }
+  itemsChanged_.emplace_back(holder, static_cast<std::size_t>(item - r->items.data()));
+  changed(false);
+}
+
+std::optional<std::vector<ExportedItemState>> MenuTable::exportedChanges() {
+  if (exportStale_) return std::nullopt;
+  std::vector<ExportedItemState> out;
+  for (const auto& [m, index] : itemsChanged_) {
+    const Record* r = record(m);
+    if (!r || r->exportedFirst < 0) continue;  // not in the picture
+    const MenuEntry& item = r->items[index];
+    if (item.kind == Kind::Separator) continue;
+    out.push_back({r->exportedFirst + static_cast<int>(index), item.enabled, item.isChecked});
+  }
+  itemsChanged_.clear();
+  return out;
+}
+
+std::shared_ptr<ExportedMenu> MenuTable::exportedMenu() {
   using ExportedKind = ExportedMenuEntry::Kind;
+  exportStale_ = false;
+  itemsChanged_.clear();
+  for (auto& [m, r] : menus_) r->exportedFirst = -1;
   auto out = std::make_shared<ExportedMenu>();
   std::vector<ExportedMenuEntry>& entries = out->entries;
   entries.emplace_back().kind = ExportedKind::Submenu;
   // Level by level: the root's items keep their ids whatever a submenu holds.
-  std::deque<std::pair<const Record*, std::size_t>> pending;
-  if (const Record* root = record(newestRootPopup())) pending.emplace_back(root, 0);
+  std::deque<std::pair<Record*, std::size_t>> pending;
+  if (Record* root = record(newestRootPopup())) pending.emplace_back(root, 0);
   while (!pending.empty()) {
     auto [menu, parent] = pending.front();
     pending.pop_front();
     bool pictures = false;
     const std::size_t first = entries.size();
+    menu->exportedFirst = static_cast<int>(first);
     for (const MenuEntry& item : menu->items) {
       ExportedMenuEntry e;
       e.enabled = item.enabled;
@@ -166,7 +200,7 @@ std::shared_ptr<const ExportedMenu> MenuTable::exportedMenu() const {
       entries[parent].children.push_back(static_cast<int>(entries.size()));
       entries.push_back(std::move(e));
       if (item.kind == Kind::Popup)
-        if (const Record* sub = record(platform::Menu{item.id}))
+        if (Record* sub = record(platform::Menu{item.id}))
           pending.emplace_back(sub, entries.size() - 1);
     }
     if (pictures)
@@ -229,9 +263,11 @@ bool MenuTable::append(platform::Menu m, std::uint32_t flags, std::uintptr_t idO
   return true;
 }
 
-MenuEntry* MenuTable::findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
+MenuEntry* MenuTable::findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags,
+                               platform::Menu* holder) {
   Record* menu = record(m);
   if (!menu) return nullptr;
+  if (holder) *holder = m;
   if (flags & kByPosition) return id < menu->items.size() ? &menu->items[id] : nullptr;
   for (MenuEntry& item : menu->items) {
     if (item.kind == Kind::String && (item.id & 0xFFFF) == id) return &item;
@@ -240,26 +276,34 @@ MenuEntry* MenuTable::findItem(platform::Menu m, std::uint32_t id, std::uint32_t
   // By command the search goes down into the submenus, as on Windows.
   for (MenuEntry& item : menu->items) {
     if (item.kind != Kind::Popup) continue;
-    if (MenuEntry* found = findItem(platform::Menu{item.id}, id, flags)) return found;
+    if (MenuEntry* found = findItem(platform::Menu{item.id}, id, flags, holder)) return found;
   }
   return nullptr;
 }
 
 std::int32_t MenuTable::check(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
-  MenuEntry* item = findItem(m, id, flags);
+  platform::Menu holder;
+  MenuEntry* item = findItem(m, id, flags, &holder);
   if (!item) return kNone;
   std::int32_t previous = item->isChecked ? platform::MF_CHECKED : platform::MF_UNCHECKED;
   item->isChecked = (flags & platform::MF_CHECKED) != 0;
-  changed();
+  if (item->isChecked != (previous == platform::MF_CHECKED))
+    itemChanged(holder, item);
+  else
+    changed(false);
   return previous;
 }
 
 std::int32_t MenuTable::enable(platform::Menu m, std::uint32_t id, std::uint32_t flags) {
-  MenuEntry* item = findItem(m, id, flags);
+  platform::Menu holder;
+  MenuEntry* item = findItem(m, id, flags, &holder);
   if (!item) return kNone;
   std::int32_t previous = item->enabled ? platform::MF_ENABLED : platform::MF_GRAYED;
   item->enabled = !(flags & (platform::MF_GRAYED | platform::MF_DISABLED));
-  changed();
+  if (item->enabled != (previous == platform::MF_ENABLED))
+    itemChanged(holder, item);
+  else
+    changed(false);
   return previous;
 }
 

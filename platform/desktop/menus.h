@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/dbus_menu.h"
@@ -80,7 +81,12 @@ class MenuTable {
   // images a check item, checked or not; items with images by their pictures'
   // names; where a menu has pictures, a blank one for the items without, so
   // that the host lines their labels up.
-  std::shared_ptr<const ExportedMenu> exportedMenu() const;
+  // Later changes are told against the newest such picture.
+  std::shared_ptr<ExportedMenu> exportedMenu();
+  // Since the newest picture: its items whose check mark or enabled state
+  // changed, when nothing else did (a moved check mark); none when a new
+  // picture is due.
+  std::optional<std::vector<ExportedItemState>> exportedChanges();
   // Called whenever the menus change (a burst of changes comes as one call later).
   void setChangeListener(std::function<void()> listener);
 
@@ -89,9 +95,11 @@ class MenuTable {
   Record* record(platform::Menu m);
   const Record* record(platform::Menu m) const;
   // By command in the menu and its submenus, or by position in the menu itself.
-  MenuEntry* findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags);
+  MenuEntry* findItem(platform::Menu m, std::uint32_t id, std::uint32_t flags,
+                      platform::Menu* holder = nullptr);
   void destroyTree(platform::Menu m);
-  void changed();
+  void changed(bool layout = true);
+  void itemChanged(platform::Menu holder, const MenuEntry* item);
   void settle();
   void prepareShownMenu();
 
@@ -101,7 +109,10 @@ class MenuTable {
   std::uint64_t createdCount_ = 0;
   int tracking_ = 0;
   std::function<void()> listener_;
-  bool settling_ = false;           // a call to settle() is on its way
+  bool settling_ = false;    // a call to settle() is on its way
+  bool exportStale_ = true;  // the newest exported picture no longer fits
+  // Items whose check mark or enabled state changed since that picture (menu, place).
+  std::vector<std::pair<platform::Menu, std::size_t>> itemsChanged_;
   std::unique_ptr<MenuView> view_;  // what track() shows
   QTimer prepare_;                  // lays a big menu out once the program is idle
 };

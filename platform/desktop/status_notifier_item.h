@@ -38,7 +38,8 @@ class StatusNotifierItem : public QDBusVirtualObject {
 
   void setIcon(DBusImages images, QString themeName);
   void setToolTip(QString tip);
-  void setMenu(std::shared_ptr<const ExportedMenu> menu) { menu_.publish(std::move(menu)); }
+  void setMenu(std::shared_ptr<ExportedMenu> menu) { menu_.publish(std::move(menu)); }
+  void updateMenu(const std::vector<ExportedItemState>& items) { menu_.update(items); }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
   QString introspect(const QString& path) const override;

@@ -155,7 +155,7 @@ bool Tray::add(const platform::TrayIconData& data, const QIcon& icon, const QStr
     };
     item_ = std::make_unique<StatusNotifierItem>(std::move(handlers));
     modify(data, icon, themeName);
-    exportMenu();
+    item_->setMenu(menus_.exportedMenu());
     if (!item_->start()) {
       item_.reset();
       window_ = 0;
@@ -253,7 +253,11 @@ void Tray::offerMenu() {
 
 void Tray::exportMenu() {
   exportPending_ = false;
-  if (item_) item_->setMenu(menus_.exportedMenu());
+  if (!item_) return;
+  if (auto items = menus_.exportedChanges())
+    item_->updateMenu(*items);
+  else
+    item_->setMenu(menus_.exportedMenu());
 }
 
 // ---- The notification icon ----------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QTimer>
+#include <functional>
+#include <optional>
 
 #include "platform/desktop/menus.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -141,6 +143,52 @@ TEST_F(MenuTest, TheExportedMenuShowsEveryItemAsItsKind) {
   for (int id = 1; id <= 4; ++id)
     EXPECT_EQ(large->entries[static_cast<std::size_t>(id)].label,
               small->entries[static_cast<std::size_t>(id)].label);
+}
+
+// After a picture, check marks and enabled states that change are told by the
+// items' ids in it; anything that changes the picture's layout asks for a new one.
+TEST_F(MenuTest, ExportedChangesInPlaceOrANewPicture) {
+  Menu root = menus.create(true), list = menus.create(true);
+  menus.append(root, platform::MF_STRING, 1, std::string("Exit"));
+  menus.setBitmaps(root, 1, platform::MF_BYCOMMAND, Bitmap{7}, Bitmap{});
+  menus.append(root, platform::MF_STRING, 2, std::string("Shuffle"));
+  menus.append(list, platform::MF_STRING, 10, std::string("One"));
+  menus.append(list, platform::MF_STRING, 11, std::string("Two"));
+  menus.append(root, platform::MF_POPUP, list.value, std::string("Playlist"));
+  menus.check(root, 10, platform::MF_CHECKED);
+  using State = desktop::ExportedItemState;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::optional<std::vector<State>> told;
+  } cases[] = {
+      {"moved check mark",
+       [&] {
+         menus.check(root, 10, platform::MF_UNCHECKED);
+         menus.check(root, 11, platform::MF_CHECKED);
+       },
+       std::vector<State>{{4, true, false}, {5, true, true}}},
+      {"greyed", [&] { menus.enable(root, 2, platform::MF_GRAYED); },
+       std::vector<State>{{2, false, false}}},
+      {"same state", [&] { menus.check(root, 11, platform::MF_CHECKED); }, std::vector<State>{}},
+      {"pictured item checked", [&] { menus.check(root, 1, platform::MF_CHECKED); }, std::nullopt},
+      {"entry added", [&] { menus.append(list, platform::MF_STRING, 12, std::string("Three")); },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    menus.exportedMenu();
+    c.change();
+    auto told = menus.exportedChanges();
+    ASSERT_EQ(told.has_value(), c.told.has_value());
+    if (!told) continue;
+    ASSERT_EQ(told->size(), c.told->size());
+    for (std::size_t i = 0; i < told->size(); ++i) {
+      EXPECT_EQ((*told)[i].id, (*c.told)[i].id);
+      EXPECT_EQ((*told)[i].enabled, (*c.told)[i].enabled);
+      EXPECT_EQ((*told)[i].checked, (*c.told)[i].checked);
+    }
+  }
 }
 
 // A big submenu is filled once it is about to show (or the program is idle),

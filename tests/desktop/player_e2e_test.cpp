@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "tests/desktop/command_output.h"
 #include "tests/desktop/mpris_client.h"
@@ -22,6 +25,32 @@ namespace fs = std::filesystem;
 
 namespace desktop_test {
 namespace {
+
+// What the exported menu tells a host of its changes.
+class MenuSignals : public QObject {
+  Q_OBJECT
+
+ public:
+  bool layoutUpdated = false;
+  std::map<int, int> toggleStates;  // by item id, from ItemsPropertiesUpdated
+
+ public slots:
+  void layout(const QDBusMessage&) { layoutUpdated = true; }
+  void properties(const QDBusMessage& m) {
+    const QDBusArgument updated = m.arguments().value(0).value<QDBusArgument>();
+    updated.beginArray();
+    while (!updated.atEnd()) {
+      int id = 0;
+      QVariantMap values;
+      updated.beginStructure();
+      updated >> id >> values;
+      updated.endStructure();
+      if (values.contains(QStringLiteral("toggle-state")))
+        toggleStates[id] = values.value(QStringLiteral("toggle-state")).toInt();
+    }
+    updated.endArray();
+  }
+};
 
 TEST_F(PlayerTest, PlaysTheFilesInOrderShowsTheTrackAndSavesThePlaylistAtExit) {
   auto a = tone("alpha.wav", 440), b = tone("beta.wav", 660), c = tone("gamma.wav", 880);
@@ -175,6 +204,38 @@ TEST_F(PlayerTest, ARestartWithoutFilesRestoresThePlaylistAndPlaysOnAClick) {
   ASSERT_TRUE(waitForSoundOf(1.0));
   EXPECT_EQ(tonesHeard(), (std::vector<int>{660}));
   EXPECT_EQ(exitThroughMenu(again), 0);
+}
+
+// A track change moves the exported check mark in place: the host hears the
+// two items' new states and is not sent to read the layout again.
+TEST_F(PlayerTest, ATrackChangeMovesTheExportedCheckMarkInPlace) {
+  QProcess& p = startPlayer({tone("one.wav", 440, 2.0), tone("two.wav", 660)}, true);
+  ASSERT_TRUE(waitForItem());
+  auto checked = [&](const char* label) {
+    auto entry = host->findEntry(label);
+    return entry && entry->checked;
+  };
+  ASSERT_TRUE(host->waitFor([&] { return checked("one (0'02)"); }));
+  MenuSignals told;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const QString path = QString::fromStdString(host->menuPath());
+  const QString menu = QStringLiteral("com.canonical.dbusmenu");
+  ASSERT_TRUE(bus.connect(QString(), path, menu, QStringLiteral("LayoutUpdated"), &told,
+                          SLOT(layout(QDBusMessage))));
+  ASSERT_TRUE(bus.connect(QString(), path, menu, QStringLiteral("ItemsPropertiesUpdated"), &told,
+                          SLOT(properties(QDBusMessage))));
+  const int one = host->findEntry("one (0'02)")->id, two = host->findEntry("two (0'01)")->id;
+  ASSERT_TRUE(host->waitFor([&] { return told.toggleStates.count(two) != 0; }));
+  EXPECT_EQ(told.toggleStates[one], 0);
+  EXPECT_EQ(told.toggleStates[two], 1);
+  EXPECT_FALSE(told.layoutUpdated);
+  EXPECT_FALSE(checked("one (0'02)"));  // what the host reads agrees
+  EXPECT_TRUE(checked("two (0'01)"));
+  bus.disconnect(QString(), path, menu, QStringLiteral("LayoutUpdated"), &told,
+                 SLOT(layout(QDBusMessage)));
+  bus.disconnect(QString(), path, menu, QStringLiteral("ItemsPropertiesUpdated"), &told,
+                 SLOT(properties(QDBusMessage)));
+  EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
 TEST_F(PlayerTest, NextAndPreviousInTheMenuChangeTheTrack) {
@@ -467,3 +528,5 @@ TEST(PlayerWithoutDisplay, SaysSoAndEndsWithAnError) {
 }
 }  // namespace
 }  // namespace desktop_test
+
+#include "player_e2e_test.moc"
