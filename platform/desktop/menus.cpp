@@ -60,6 +60,13 @@ void MenuTable::setChangeListener(std::function<void()> listener) {
   listener_ = std::move(listener);
 }
 
+// A StatusNotifierItem host draws the exported picture: the widgets, thousands
+// for a long list, wait until the host asks for the program's own menu.
+void MenuTable::setPreparedAhead(bool ahead) {
+  preparedAhead_ = ahead;
+  if (!ahead) prepare_.stop();
+}
+
 // A whole rebuild is hundreds of changes: the listener and the view hear of
 // them once, when the program is back in its loop.
 void MenuTable::changed(bool layout) {
@@ -80,7 +87,7 @@ void MenuTable::settle() {
     const platform::Menu newest = newestRootPopup();
     view_->follow(record(followed) || !newest ? followed : newest);
   }
-  if (tracking_ == 0) prepare_.start();
+  if (tracking_ == 0 && preparedAhead_) prepare_.start();
 }
 
 void MenuTable::prepareShownMenu() {
@@ -350,7 +357,7 @@ std::optional<std::uint32_t> MenuTable::track(platform::Menu m, int x, int y) {
   --tracking_;
   const std::uint32_t id = view_->idOf(chosen);
   // A submenu that was not opened is still to be laid out.
-  prepare_.start();
+  if (preparedAhead_) prepare_.start();
   return id;
 }
 

@@ -89,6 +89,9 @@ class MenuTable {
   std::optional<std::vector<ExportedItemState>> exportedChanges();
   // Called whenever the menus change (a burst of changes comes as one call later).
   void setChangeListener(std::function<void()> listener);
+  // Whether the program's own widgets are made and laid out ahead of a showing,
+  // as on a tray where the program shows its menu (yes unless told otherwise).
+  void setPreparedAhead(bool ahead);
 
  private:
   struct Record;
@@ -109,7 +112,8 @@ class MenuTable {
   std::uint64_t createdCount_ = 0;
   int tracking_ = 0;
   std::function<void()> listener_;
-  bool settling_ = false;    // a call to settle() is on its way
+  bool settling_ = false;  // a call to settle() is on its way
+  bool preparedAhead_ = true;
   bool exportStale_ = true;  // the newest exported picture no longer fits
   // Items whose check mark or enabled state changed since that picture (menu, place).
   std::vector<std::pair<platform::Menu, std::size_t>> itemsChanged_;

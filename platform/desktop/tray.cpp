@@ -161,6 +161,7 @@ bool Tray::add(const platform::TrayIconData& data, const QIcon& icon, const QStr
       window_ = 0;
       return false;
     }
+    menus_.setPreparedAhead(false);
     return true;
   }
   icon_ = new QSystemTrayIcon();
@@ -217,6 +218,7 @@ bool Tray::remove(const platform::TrayIconData& data) {
   }
   item_.reset();   // its names and objects leave the bus
   found_ = false;  // the next add looks again
+  menus_.setPreparedAhead(true);
   window_ = 0;
   return true;
 }
