@@ -6,30 +6,37 @@
 // in one test process and switches between their states.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 namespace runtime {
 
+// The place of a kind of state in every ProcessState, the same for one type
+// wherever it is asked for.
+std::size_t processSlot(std::type_index type);
+
 class ProcessState {
  public:
+  // Read at nearly every step of the program: a place in a table, no lookup.
   template <class T>
   T& get() {
-    auto it = items_.find(typeid(T));
-    if (it == items_.end()) {
-      it = items_.emplace(typeid(T), std::shared_ptr<void>(std::make_shared<T>())).first;
-    }
-    return *static_cast<T*>(it->second.get());
+    static const std::size_t slot = processSlot(typeid(T));
+    if (slot >= items_.size()) items_.resize(slot + 1);
+    std::shared_ptr<void>& item = items_[slot];
+    if (!item) item = std::make_shared<T>();
+    return *static_cast<T*>(item.get());
   }
 
   template <class T>
   void reset() {
-    items_.erase(typeid(T));
+    static const std::size_t slot = processSlot(typeid(T));
+    if (slot < items_.size()) items_[slot].reset();
   }
 
  private:
-  std::unordered_map<std::type_index, std::shared_ptr<void>> items_;
+  std::vector<std::shared_ptr<void>> items_;
 };
 
 // The state of the process whose code runs now. There is always one.

@@ -32,6 +32,7 @@ platform::FileKind kindAt(const std::string& path) {
 struct FilesAhead::Entry {
   std::atomic<bool> ready{false};
   bool lengthTaken = false;  // the program's thread alone
+  bool alone = false;        // no other entry of the list has its path
   platform::FileKind kind = platform::FileKind::None;
   std::optional<std::int64_t> length;
   Clock::time_point when;
@@ -46,6 +47,7 @@ struct FilesAhead::Batch {
   std::atomic<bool> stopping{false};
   std::atomic<bool> waiting{false};  // the program's thread waits for an entry
   bool lengths = false;
+  std::size_t asked = 0;  // the entry the program's thread asked about last
 };
 
 FilesAhead::FilesAhead() = default;
@@ -86,6 +88,7 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
         if (i >= batch->paths.size() || batch->stopping) return;
         const std::string& path = batch->paths[i];
         Entry& entry = batch->entries[i];
+        entry.alone = batch->byPath.count(path) == 1;
         entry.kind = kindAt(path);
         if (lengths && entry.kind == platform::FileKind::File) entry.length = headerLengthMs(path);
         entry.when = Clock::now();
@@ -103,14 +106,25 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
 // once it is ready; nothing when the path was not looked at or the answer is old.
 FilesAhead::Entry* FilesAhead::found(const std::string& path) {
   if (!batch_) return nullptr;
-  auto [first, last] = batch_->byPath.equal_range(path);
-  if (first == last) return nullptr;
-  std::size_t index = first->second;
-  for (auto it = first; it != last; ++it) {
-    index = it->second;
-    if (!batch_->entries[index].lengthTaken) break;
-  }
   Batch& batch = *batch_;
+  // The program asks in list order, a few questions a file: the entry asked
+  // about last or the next one, when it alone has the path, needs no lookup.
+  std::size_t index = batch.paths.size();
+  for (std::size_t at = batch.asked; at < batch.asked + 2 && at < batch.paths.size(); ++at)
+    if (batch.entries[at].ready.load() && batch.entries[at].alone && batch.paths[at] == path) {
+      index = at;
+      break;
+    }
+  if (index == batch.paths.size()) {
+    auto [first, last] = batch.byPath.equal_range(path);
+    if (first == last) return nullptr;
+    index = first->second;
+    for (auto it = first; it != last; ++it) {
+      index = it->second;
+      if (!batch.entries[index].lengthTaken) break;
+    }
+  }
+  batch.asked = index;
   Entry& entry = batch.entries[index];
   if (!entry.ready.load()) {
     std::unique_lock lock(mutex_);
