@@ -16,7 +16,8 @@ std::optional<platform::LResult> SimPlatform::sendToRunningCopy(const std::strin
   for (ProcessId holder : holders->second) {  // oldest first
     if (holder == self.id || !running(holder)) continue;
     for (const auto& [value, rec] : windowTable()) {
-      if (rec.thread != holder || rec.parent || runtime::lowerAscii(rec.className) != wanted) continue;
+      if (rec.thread != holder || rec.parent || runtime::lowerAscii(rec.className) != wanted)
+        continue;
       platform::CopyData data{kind, static_cast<std::uint32_t>(payload.size()), payload.data()};
       return sendMessage(rec.handle, platform::WM_COPYDATA, 0,
                          reinterpret_cast<platform::LParam>(&data));
