@@ -231,7 +231,7 @@ std::unique_ptr<QProcess> launchPeer(const Environment& env, const std::string& 
 }
 
 void end(QProcess& p) {
-  p.terminate();  // SIGTERM: the program's own road out
+  p.terminate();  // SIGTERM: how a session end asks the program to go
   if (!p.waitForFinished(5000)) {
     p.kill();
     p.waitForFinished(5000);

@@ -10,7 +10,7 @@ namespace bench {
 
 XEmbedTray::XEmbedTray(const Environment& env) : dock_(env.display) {
   if (!desktop_test::haveTool("tint2")) return;
-  host();  // its watcher name goes: Qt must take the XEmbed road
+  host();  // its watcher name goes, so Qt programs dock in the XEmbed tray
   QDBusConnection::sessionBus().unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
   // At the top: menus open below the icon, away from where it is clicked.
   tint2_ =

@@ -1,6 +1,6 @@
 // tint2 as the screen's XEmbed tray, for the figures that dock icons there.
-// The StatusNotifierItem watcher's name goes first, so that Qt programs take
-// the XEmbed road: what follows in the run has no StatusNotifierItem host.
+// The StatusNotifierItem watcher's name goes first, so that Qt programs
+// dock in XEmbed trays: what follows in the run has no StatusNotifierItem host.
 #pragma once
 
 #include <memory>
