@@ -62,7 +62,10 @@ export PULSE_SINK=sonvel_null
 # The prefix, served by a wineserver we start ourselves.
 export WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 export XDG_CACHE_HOME="$root/cache" GST_REGISTRY_1_0="$root/cache/gst-registry.bin"
-mkdir -p "$WINEPREFIX" "$XDG_CACHE_HOME"
+# Wine makes its server's folder (wine-XXXXXX) under TMPDIR: inside the session,
+# it goes with the session.
+export TMPDIR="$root/tmp"
+mkdir -p "$WINEPREFIX" "$XDG_CACHE_HOME" "$TMPDIR"
 wineserver -f -p >"$root/wineserver.log" 2>&1 &
 server_pid=$!
 timeout 120 wineboot -i >"$root/wineboot.log" 2>&1 || fail "wineboot failed"
