@@ -14,7 +14,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { echo "-- $*"; }
 
 step "lintian reports no error"
-lintian --fail-on error "$deb" ||
+# lintian leaves a cache file (mldbm-*) in TMPDIR: give it the test's own.
+mkdir -p "$root/tmp"
+TMPDIR="$root/tmp" lintian --fail-on error "$deb" ||
   fail "lintian found errors"
 
 step "installed into a fresh root"
