@@ -186,7 +186,10 @@ TEST_F(PlayerTest, ASecondStartHandsItsFolderToTheFirstWhichPlaysIt) {
   EXPECT_NE(mru.find((folder / "album" / "a.wav").string()), std::string::npos) << mru;
 }
 
-TEST_F(PlayerTest, ARestartWithoutFilesRestoresThePlaylistAndPlaysOnAClick) {
+// A restart without files plays the kept list's current track at once; after
+// its end a left click plays it again. The click waits for that end: one
+// while the track still starts would pause it.
+TEST_F(PlayerTest, ARestartWithoutFilesPlaysTheKeptTrackAndAClickAfterItsEndPlaysItAgain) {
   auto a = tone("kept.wav", 660);
   QProcess& p = startPlayer({a});
   ASSERT_TRUE(waitForItem());
@@ -200,8 +203,10 @@ TEST_F(PlayerTest, ARestartWithoutFilesRestoresThePlaylistAndPlaysOnAClick) {
   QProcess& again = startPlayer({});
   ASSERT_TRUE(waitForItem());
   EXPECT_TRUE(host->findEntry("kept (0'01)").has_value());
-  ASSERT_TRUE(host->activate());  // a left click plays the current track
+  ASSERT_TRUE(host->waitFor([&] { return host->toolTip() == "Stop"; }));
   ASSERT_TRUE(waitForSoundOf(1.0));
+  ASSERT_TRUE(host->activate());
+  ASSERT_TRUE(waitForSoundOf(2.0));  // the track once more
   EXPECT_EQ(tonesHeard(), (std::vector<int>{660}));
   EXPECT_EQ(exitThroughMenu(again), 0);
 }
