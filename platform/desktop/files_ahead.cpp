@@ -27,15 +27,19 @@ platform::FileKind kindAt(const std::string& path) {
 }
 }  // namespace
 
-// Written by one worker, then told ready; read by the program's thread once
-// ready. Only a wait for an entry not ready yet takes the lock.
+// Each half of an entry (what is at the path, its length) is done once, by
+// whoever takes it first: a worker, or the program's thread when it gets there
+// before any worker did. Only a wait for a half a worker is doing takes the lock.
+enum : std::uint8_t { kOpen, kTaken, kDone };
+
 struct FilesAhead::Entry {
-  std::atomic<bool> ready{false};
+  std::atomic<std::uint8_t> kindState{kOpen};
+  std::atomic<std::uint8_t> lengthState{kOpen};
   bool lengthTaken = false;  // the program's thread alone
   bool alone = false;        // no other entry of the list has its path
   platform::FileKind kind = platform::FileKind::None;
   std::optional<std::int64_t> length;
-  Clock::time_point when;
+  Clock::time_point kindWhen, lengthWhen;
 };
 
 struct FilesAhead::Batch {
@@ -43,9 +47,10 @@ struct FilesAhead::Batch {
   std::vector<std::string> paths;
   std::vector<Entry> entries;
   std::unordered_multimap<std::string, std::size_t> byPath;
-  std::atomic<std::size_t> next{0};
+  // Every kind first (the command line's checks need them at once), then the lengths.
+  std::atomic<std::size_t> nextKind{0}, nextLength{0};
   std::atomic<bool> stopping{false};
-  std::atomic<bool> waiting{false};  // the program's thread waits for an entry
+  std::atomic<int> waiters{0};  // threads that wait for an entry's half
   bool lengths = false;
   std::size_t asked = 0;  // the entry the program's thread asked about last
 };
@@ -69,6 +74,52 @@ void FilesAhead::release() {
   if (batch_) stop();
 }
 
+void FilesAhead::finished(Batch& batch, std::atomic<std::uint8_t>& state) {
+  state.store(kDone);
+  if (batch.waiters.load() > 0) {
+    std::lock_guard lock(mutex_);
+    done_.notify_all();
+  }
+}
+
+// Waits until `state` is done by whoever took it; false when the batch stops first.
+bool FilesAhead::awaitDone(Batch& batch, const std::atomic<std::uint8_t>& state) {
+  if (state.load() == kDone) return true;
+  std::unique_lock lock(mutex_);
+  ++batch.waiters;
+  done_.wait(lock, [&] { return state.load() == kDone || batch.stopping.load(); });
+  --batch.waiters;
+  return state.load() == kDone;
+}
+
+// The kind of entry `i`, looked at here unless another thread took it.
+bool FilesAhead::lookAtKind(Batch& batch, std::size_t i) {
+  Entry& entry = batch.entries[i];
+  std::uint8_t open = kOpen;
+  if (entry.kindState.compare_exchange_strong(open, kTaken)) {
+    const std::string& path = batch.paths[i];
+    entry.alone = batch.byPath.count(path) == 1;
+    entry.kind = kindAt(path);
+    entry.kindWhen = Clock::now();
+    finished(batch, entry.kindState);
+    return true;
+  }
+  return awaitDone(batch, entry.kindState);
+}
+
+bool FilesAhead::measure(Batch& batch, std::size_t i) {
+  Entry& entry = batch.entries[i];
+  if (!lookAtKind(batch, i)) return false;
+  std::uint8_t open = kOpen;
+  if (entry.lengthState.compare_exchange_strong(open, kTaken)) {
+    if (entry.kind == platform::FileKind::File) entry.length = headerLengthMs(batch.paths[i]);
+    entry.lengthWhen = Clock::now();
+    finished(batch, entry.lengthState);
+    return true;
+  }
+  return awaitDone(batch, entry.lengthState);
+}
+
 void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
   // The list it is on already (the names of a command line are its files).
   if (batch_ && (batch_->lengths || !lengths) && batch_->paths == files) return;
@@ -83,27 +134,16 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
   // The files are taken in list order: the program asks in that order too.
   for (unsigned t = 0; t < threads; ++t) {
     workers_.emplace_back([this, batch, lengths] {
-      for (;;) {
-        const std::size_t i = batch->next++;
-        if (i >= batch->paths.size() || batch->stopping) return;
-        const std::string& path = batch->paths[i];
-        Entry& entry = batch->entries[i];
-        entry.alone = batch->byPath.count(path) == 1;
-        entry.kind = kindAt(path);
-        if (lengths && entry.kind == platform::FileKind::File) entry.length = headerLengthMs(path);
-        entry.when = Clock::now();
-        entry.ready.store(true);
-        if (batch->waiting.load()) {
-          std::lock_guard lock(mutex_);
-          done_.notify_all();
-        }
-      }
+      const std::size_t n = batch->paths.size();
+      for (std::size_t i; (i = batch->nextKind++) < n && !batch->stopping;) lookAtKind(*batch, i);
+      if (!lengths) return;
+      for (std::size_t i; (i = batch->nextLength++) < n && !batch->stopping;) measure(*batch, i);
     });
   }
 }
 
 // The entry of `path` that a length was not taken of yet (else the last one),
-// once it is ready; nothing when the path was not looked at or the answer is old.
+// with its kind known; nothing when the path was not looked at or the batch stops.
 FilesAhead::Entry* FilesAhead::found(const std::string& path) {
   if (!batch_) return nullptr;
   Batch& batch = *batch_;
@@ -111,8 +151,9 @@ FilesAhead::Entry* FilesAhead::found(const std::string& path) {
   // about last or the next one, when it alone has the path, needs no lookup.
   std::size_t index = batch.paths.size();
   for (std::size_t at = batch.asked; at < batch.asked + 2 && at < batch.paths.size(); ++at)
-    if (batch.entries[at].ready.load() && batch.entries[at].alone && batch.paths[at] == path) {
-      index = at;
+    if (batch.paths[at] == path) {
+      if (!lookAtKind(batch, at)) return nullptr;
+      if (batch.entries[at].alone) index = at;
       break;
     }
   if (index == batch.paths.size()) {
@@ -125,26 +166,21 @@ FilesAhead::Entry* FilesAhead::found(const std::string& path) {
     }
   }
   batch.asked = index;
-  Entry& entry = batch.entries[index];
-  if (!entry.ready.load()) {
-    std::unique_lock lock(mutex_);
-    batch.waiting = true;
-    done_.wait(lock, [&] { return entry.ready.load() || batch.stopping.load(); });
-    batch.waiting = false;
-  }
-  if (!entry.ready.load() || Clock::now() - entry.when > kFresh) return nullptr;
-  return &entry;
+  if (!lookAtKind(batch, index)) return nullptr;
+  return &batch.entries[index];
 }
 
 std::optional<platform::FileKind> FilesAhead::kindOf(const std::string& path) {
   Entry* entry = found(path);
-  if (!entry) return std::nullopt;
+  if (!entry || Clock::now() - entry->kindWhen > kFresh) return std::nullopt;
   return entry->kind;
 }
 
 std::optional<std::int64_t> FilesAhead::takeLength(const std::string& path) {
   Entry* entry = found(path);
-  if (!entry || entry->lengthTaken) return std::nullopt;
+  if (!entry || entry->lengthTaken || !batch_->lengths) return std::nullopt;
+  const std::size_t index = static_cast<std::size_t>(entry - batch_->entries.data());
+  if (!measure(*batch_, index) || Clock::now() - entry->lengthWhen > kFresh) return std::nullopt;
   entry->lengthTaken = true;
   return entry->length;
 }

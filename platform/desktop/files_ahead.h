@@ -9,6 +9,7 @@
 // is given once (a file measured again is read again).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -46,6 +47,10 @@ class FilesAhead {
   struct Entry;
   struct Batch;
   Entry* found(const std::string& path);
+  bool lookAtKind(Batch& batch, std::size_t i);
+  bool measure(Batch& batch, std::size_t i);
+  void finished(Batch& batch, std::atomic<std::uint8_t>& state);
+  bool awaitDone(Batch& batch, const std::atomic<std::uint8_t>& state);
   void stop();
 
   std::mutex mutex_;  // for done_ alone

@@ -154,6 +154,8 @@ platform::FileKind DesktopPlatform::fileKind(const std::string& path) {
 }
 
 void DesktopPlatform::lookAhead(const std::vector<std::string>& files, bool lengths) {
+  // Files to ask about are files to play soon.
+  if (!files.empty()) prepareMediaAhead();
   impl_->ahead.lookAt(files, lengths);
 }
 

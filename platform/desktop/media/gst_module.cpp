@@ -30,7 +30,22 @@ std::int64_t discoveredLengthMs(const std::string& path) {
   return static_cast<std::int64_t>(gst_discoverer_info_get_duration(info.get()) / GST_MSECOND);
 }
 
-const MediaModule kModule{&makeDevices, &discoveredLengthMs, &readTrackTags};
+// The elements a played file and its output are made of; the sink the
+// desktop's default output most often turns out to be.
+constexpr const char* kPlayedElements[] = {
+    "filesrc",       "mpegaudioparse", "mpg123audiodec", "appsrc",  "appsink",       "audioconvert",
+    "audioresample", "volume",         "capsfilter",     "playbin", "autoaudiosink", "pulsesink"};
+
+void prepare() {
+  ensureGstreamer();
+  for (const char* name : kPlayedElements) {
+    ObjectRef<GstElementFactory> factory(gst_element_factory_find(name));
+    if (!factory) continue;
+    ObjectRef<GstPluginFeature> loaded(gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory.get())));
+  }
+}
+
+const MediaModule kModule{&makeDevices, &discoveredLengthMs, &readTrackTags, &prepare};
 }  // namespace
 
 }  // namespace desktop

@@ -2,49 +2,25 @@
 
 #include <gst/gst.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
-#include <sstream>
-#include <vector>
 
+#include "platform/desktop/media/data_folders.h"
 #include "platform/desktop/media/gst_holders.h"
 
 namespace desktop {
-
-namespace {
-std::vector<std::string> dataFolders() {
-  const char* dirs = std::getenv("XDG_DATA_DIRS");
-  std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-  std::vector<std::string> out;
-  std::stringstream in(list);
-  std::string item;
-  while (std::getline(in, item, ':'))
-    if (!item.empty()) out.push_back(item);
-  return out;
-}
-
-// fluiddec finds soundfonts only in the data folders: without /usr/share there
-// MIDI fails with a misleading "missing plug-in" error.
-void ensureSystemDataFolders() {
-  std::vector<std::string> folders = dataFolders();
-  std::string list;
-  for (const auto& f : folders) list += (list.empty() ? "" : ":") + f;
-  for (const char* wanted : {"/usr/local/share", "/usr/share"}) {
-    bool present = false;
-    for (const auto& f : folders)
-      if (f == wanted || f == std::string(wanted) + "/") present = true;
-    if (!present) list += (list.empty() ? "" : ":") + std::string(wanted);
-  }
-  ::setenv("XDG_DATA_DIRS", list.c_str(), 1);
-}
-}  // namespace
 
 void ensureGstreamer() {
   static std::once_flag once;
   std::call_once(once, [] {
     ensureSystemDataFolders();
-    gst_init(nullptr, nullptr);
+    // Without arguments GLib reads the program's name from /proc/self/cmdline,
+    // which with a list of thousands of files is a read of megabytes.
+    int argc = 1;
+    char* args[] = {program_invocation_short_name, nullptr};
+    char** argv = args;
+    gst_init(&argc, &argv);
     ObjectRef<GstPluginFeature> mpg123(
         GST_PLUGIN_FEATURE(gst_element_factory_find("mpg123audiodec")));
     if (mpg123) gst_plugin_feature_set_rank(mpg123.get(), GST_RANK_PRIMARY + 1);

@@ -6,9 +6,11 @@
 #include <iostream>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/constants.h"
+#include "platform/desktop/media/data_folders.h"
 #include "platform/desktop/media/module_place.h"
 
 namespace desktop {
@@ -47,6 +49,18 @@ const MediaModule* mediaModule() {
   static const MediaModule* module = nullptr;
   std::call_once(once, [] { module = loadModule(); });
   return module;
+}
+
+void prepareMediaAhead() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The environment is changed here, before any other thread reads it.
+    ensureSystemDataFolders();
+    // Joined if the process ends through its destructors (it ends by _exit).
+    static std::jthread preparing([] {
+      if (const MediaModule* module = mediaModule()) module->prepare();
+    });
+  });
 }
 
 std::uint32_t LazyMediaDevices::command(platform::DeviceId device, std::uint32_t command,

@@ -13,6 +13,10 @@ namespace desktop {
 // Null, after one message on stderr, when the module cannot be loaded.
 const MediaModule* mediaModule();
 
+// Loads the module and prepares GStreamer on a thread of its own, once, while
+// the program's thread goes on: for a start that is about to play.
+void prepareMediaAhead();
+
 // Media devices that load the module at the first open: until then no device
 // can exist, and the other commands answer as for an unknown device.
 class LazyMediaDevices {

@@ -39,6 +39,9 @@ struct MediaModule {
   std::int64_t (*discoveredLengthMs)(const std::string& path);
   // The file's own tags (TagLib), read when its track starts.
   TrackTags (*readTags)(const std::string& path);
+  // GStreamer started and the plug-ins of a play loaded, from any thread:
+  // the first play then costs only its own pipeline.
+  void (*prepare)();
 };
 
 // The module's file and the C function in it that answers its MediaModule.
