@@ -3,15 +3,23 @@
 #include "runtime/process.h"
 
 namespace runtime {
+
+// The name is copied only when a chain is asked for: frames open and close at
+// every routine call.
+struct OpenFrame {
+  const char* name;
+  int line;
+};
+
 namespace {
 struct CallChain {
-  std::vector<FrameInfo> frames;  // outermost first
+  std::vector<OpenFrame> frames;  // outermost first
 };
-std::vector<FrameInfo>& frames() { return processLocal<CallChain>().frames; }
+std::vector<OpenFrame>& frames() { return processLocal<CallChain>().frames; }
 }  // namespace
 
 Frame::Frame(const char* name, int line) : chain_(&frames()) {
-  chain_->push_back(FrameInfo{name ? name : "", line});
+  chain_->push_back(OpenFrame{name ? name : "", line});
 }
 
 Frame::~Frame() {
@@ -25,7 +33,11 @@ void setCurrentLine(int line) {
 
 std::vector<FrameInfo> callChain() {
   const auto& chain = frames();
-  return {chain.rbegin(), chain.rend()};
+  std::vector<FrameInfo> out;
+  out.reserve(chain.size());
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    out.push_back(FrameInfo{it->name, it->line});
+  return out;
 }
 
 }  // namespace runtime

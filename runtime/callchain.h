@@ -11,7 +11,10 @@ struct FrameInfo {
   int line = 0;
 };
 
-// Opens a frame for the routine `name` for the scope of the object.
+struct OpenFrame;
+
+// Opens a frame for the routine `name` (a text that outlives the frame: the
+// routines' names are literals) for the scope of the object.
 class Frame {
  public:
   explicit Frame(const char* name, int line = __builtin_LINE());
@@ -22,7 +25,7 @@ class Frame {
  private:
   // The chain the frame was opened on: a process switch inside the scope must
   // not make it close a frame of another process.
-  std::vector<FrameInfo>* chain_;
+  std::vector<OpenFrame>* chain_;
 };
 
 // Sets the current line of the innermost frame (the point of a failure).

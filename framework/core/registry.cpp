@@ -54,10 +54,29 @@ namespace {
 constexpr char kControlSeparator = '\x1f';
 }  // namespace
 
-std::string formKey(const std::string& formName) { return "_" + runtime::upperAscii(formName); }
+namespace {
+// Keys are built at every lookup by name: one string, upper-cased in place.
+void appendUpper(std::string& key, const std::string& name) {
+  for (char c : name) key.push_back(runtime::upperAscii(c));
+}
+}  // namespace
+
+std::string formKey(const std::string& formName) {
+  std::string key;
+  key.reserve(1 + formName.size());
+  key.push_back('_');
+  appendUpper(key, formName);
+  return key;
+}
 
 std::string controlKey(const std::string& formName, const std::string& controlName) {
-  return "_" + runtime::upperAscii(formName) + kControlSeparator + runtime::upperAscii(controlName);
+  std::string key;
+  key.reserve(2 + formName.size() + controlName.size());
+  key.push_back('_');
+  appendUpper(key, formName);
+  key.push_back(kControlSeparator);
+  appendUpper(key, controlName);
+  return key;
 }
 
 void indexForm(const std::string& formName, int slot) {
