@@ -74,14 +74,16 @@ void ListSources::addFolder(const std::string& argument, const std::string& path
 }
 
 void ListSources::addArgument(const std::string& argument, const std::string& programFolder,
-                              const std::string& currentFolder) {
+                              const std::string& currentFolder, const std::string& named) {
   if (argument.empty()) return;
   const auto kindOf = [](const std::string& path) { return pathKind(tvx::GETSHORTPATHNAME(path)); };
   const std::string path =
-      commandLinePath(argument, programFolder, currentFolder, style_, [&](const std::string& p) {
-        const PathKind kind = kindOf(p);
-        return kind == PathKind::File || kind == PathKind::Folder;
-      });
+      !named.empty() ? named
+                     : commandLinePath(argument, programFolder, currentFolder, style_,
+                                       [&](const std::string& p) {
+                                         const PathKind kind = kindOf(p);
+                                         return kind == PathKind::File || kind == PathKind::Folder;
+                                       });
   const PathKind kind = kindOf(path);
   if (kind == PathKind::Folder) return addFolder(argument, path);
   if (kind != PathKind::File) return skipped(argument, reasonFor(kind));

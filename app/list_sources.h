@@ -23,9 +23,10 @@ class ListSources {
   explicit ListSources(platform::PathStyle style) : style_(style) {}
 
   // A command-line name, found as the command line finds names (file_names.h).
-  // An empty one is passed over without a word.
+  // An empty one is passed over without a word. `named` is what namesAhead()
+  // gave for it, if anything: the name it stands for, not worked out again.
   void addArgument(const std::string& argument, const std::string& programFolder,
-                   const std::string& currentFolder);
+                   const std::string& currentFolder, const std::string& named = {});
   // The names that addArgument() looks at for these arguments, where they
   // follow from the argument alone ("" for the others), for the platform to
   // look at ahead.

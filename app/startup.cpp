@@ -106,9 +106,11 @@ void ONINIT(const std::vector<std::string>& arguments, const std::string& progra
   ListSources sources(tvx::pathRules().style);
   const std::string currentFolder = platform::os().currentFolder();
   // Each is asked about next: what it is and, for a file, how long it plays.
-  platform::os().lookAhead(sources.namesAhead(arguments, programFolder, currentFolder), true);
-  for (const std::string& argument : arguments) {
-    sources.addArgument(argument, programFolder, currentFolder);
+  const std::vector<std::string> named =
+      sources.namesAhead(arguments, programFolder, currentFolder);
+  platform::os().lookAhead(named, true);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    sources.addArgument(arguments[i], programFolder, currentFolder, named[i]);
   }
   std::vector<std::string> files = sources.take();
   if (!files.empty()) startFolder = tvx::CFILEPATH(files.back());
