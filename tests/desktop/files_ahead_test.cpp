@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -28,16 +29,24 @@ TEST(FilesAhead, AnswersAsTheFilesDoOncePerEntryUntilReleased) {
   list.insert(list.end(), {f, f + "/missing.mp3", f + "/noise.mp3"});
 
   desktop::FilesAhead ahead;
-  ahead.lookAt(list, true);
-  for (const std::string& path : list) {
-    SCOPED_TRACE(path);
-    const platform::FileKind kind = fs::is_directory(path)      ? platform::FileKind::Folder
-                                    : fs::is_regular_file(path) ? platform::FileKind::File
-                                                                : platform::FileKind::None;
-    EXPECT_EQ(ahead.kindOf(path), kind);
-    if (kind != platform::FileKind::File) continue;
-    // What it found, or nothing where only GStreamer can tell (the caller asks it).
-    EXPECT_EQ(ahead.takeLength(path), desktop::headerLengthMs(path));
+  // In list order, and from the end, where the program's thread gets to
+  // entries before the threads ahead do and reads them itself.
+  for (bool fromTheEnd : {false, true}) {
+    SCOPED_TRACE(fromTheEnd ? "from the end" : "in order");
+    ahead.release();
+    ahead.lookAt(list, true);
+    std::vector<std::string> asked = list;
+    if (fromTheEnd) std::reverse(asked.begin(), asked.end());
+    for (const std::string& path : asked) {
+      SCOPED_TRACE(path);
+      const platform::FileKind kind = fs::is_directory(path)      ? platform::FileKind::Folder
+                                      : fs::is_regular_file(path) ? platform::FileKind::File
+                                                                  : platform::FileKind::None;
+      EXPECT_EQ(ahead.kindOf(path), kind);
+      if (kind != platform::FileKind::File) continue;
+      // What it found, or nothing where only GStreamer can tell (the caller asks it).
+      EXPECT_EQ(ahead.takeLength(path), desktop::headerLengthMs(path));
+    }
   }
   // Every entry's length was taken: a file measured again is read again.
   EXPECT_EQ(ahead.takeLength(made.front()), std::nullopt);
