@@ -123,8 +123,6 @@ bool FilesAhead::measure(Batch& batch, std::size_t i) {
 void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
   // The list it is on already (the names of a command line are its files).
   if (batch_ && (batch_->lengths || !lengths) && batch_->paths == files) return;
-  // Nothing to ask about: what was found stands until the loop waits, as it would.
-  if (files.empty()) return;
   stop();
   if (files.size() < kFewFiles) return;
   auto batch = std::make_shared<Batch>(files);
