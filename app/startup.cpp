@@ -105,12 +105,15 @@ void ONINIT(const std::vector<std::string>& arguments, const std::string& progra
   publishStatus();
   ListSources sources(tvx::pathRules().style);
   const std::string currentFolder = platform::os().currentFolder();
-  // Each is asked about next: what it is and, for a file, how long it plays.
-  const std::vector<std::string> named =
-      sources.namesAhead(arguments, programFolder, currentFolder);
-  platform::os().lookAhead(named, true);
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    sources.addArgument(arguments[i], programFolder, currentFolder, named[i]);
+  {
+    // Each is asked about next: what it is and, for a file, how long it plays.
+    // The names go before the list is measured, which can use their memory.
+    const std::vector<std::string> named =
+        sources.namesAhead(arguments, programFolder, currentFolder);
+    platform::os().lookAhead(named, true);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      sources.addArgument(arguments[i], programFolder, currentFolder, named[i]);
+    }
   }
   std::vector<std::string> files = sources.take();
   if (!files.empty()) startFolder = tvx::CFILEPATH(files.back());
