@@ -66,7 +66,7 @@ const Action& Value::action() const {
 
 const Object& Value::object() const {
   static const Object none;
-  return isObject() ? std::get<Object>(v_) : none;
+  return isObject() ? *std::get<std::shared_ptr<const Object>>(v_) : none;
 }
 
 bool operator==(const Value& a, const Value& b) {
@@ -74,6 +74,7 @@ bool operator==(const Value& a, const Value& b) {
     if (a.isWhole() && b.isWhole()) return a.whole() == b.whole();
     return a.number() == b.number();
   }
+  if (a.isObject() && b.isObject()) return a.object() == b.object();
   return a.v_ == b.v_;
 }
 

@@ -81,7 +81,8 @@ class Value {
   Value(runtime::Date d) : v_(d) {}                             // NOLINT
   Value(runtime::List l) : v_(std::move(l)) {}                  // NOLINT
   Value(runtime::Action a) : v_(std::move(a)) {}                // NOLINT
-  Value(runtime::Object o) : v_(std::move(o)) {}                // NOLINT
+  Value(runtime::Object o)                                      // NOLINT
+      : v_(std::make_shared<const runtime::Object>(std::move(o))) {}
   template <class F>
   requires(std::is_invocable_v<F> || std::is_invocable_v<F, const Args&>) Value(F f)
       : v_(runtime::Action(std::move(f))) {}  // NOLINT
@@ -118,8 +119,9 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
+  // An object is rare and held by pointer, so that it does not make every value bigger.
   std::variant<Nil, bool, std::int64_t, double, std::string, runtime::Date, runtime::List,
-               runtime::Action, runtime::Object>
+               runtime::Action, std::shared_ptr<const runtime::Object>>
       v_;
 };
 

@@ -56,7 +56,8 @@ bool focusIsOnControlOf(platform::Window formHandle, platform::Window focused) {
   if (!focused) return false;
   for (const auto& c : registry().Controls) {
     if (c.Deleted || c.ParentHandle != formHandle) continue;
-    if (c.Handle == focused || (!c.Handles.empty() && c.Handles.front() == focused)) return true;
+    const std::vector<platform::Window>& own = c.details().Handles;
+    if (c.Handle == focused || (!own.empty() && own.front() == focused)) return true;
   }
   return false;
 }

@@ -40,7 +40,8 @@ int findSpinner(platform::Window window) {
   const auto& controls = registry().Controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const auto& c = controls[i];
-    if (c.Type == "SPINNER" && !c.Handles.empty() && c.Handles.front() == window)
+    if (c.Type == "SPINNER" && !c.details().Handles.empty() &&
+        c.details().Handles.front() == window)
       return static_cast<int>(i) + 1;
   }
   return 0;

@@ -46,7 +46,7 @@ LResult help(Window window, LParam lParam) {
   if (request->contextType != platform::HELPINFO_WINDOW) return 0;
   const int slot = findControlByHandle(Window(request->item));
   if (slot == 0) return 0;
-  const Value& id = control(slot).HelpId;
+  const Value& id = control(slot).details().HelpId;
   const auto data = static_cast<std::uintptr_t>(id.isNumber() ? id.whole() : 0);
   platform::os().winHelp(window, registry().HelpFile, platform::HELP_CONTEXTPOPUP, data);
   return 0;

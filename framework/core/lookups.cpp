@@ -140,8 +140,8 @@ platform::Window GETCONTROLPARENTHANDLE(const Value& c, const Value& f) {
 
 platform::Window GETCONTROLCONTAINERHANDLE(const Value& c, const Value& f) {
   return controlField(
-      "GETCONTROLCONTAINERHANDLE", c, f, [](ControlRecord& r) { return r.ContainerHandle; },
-      platform::Window());
+      "GETCONTROLCONTAINERHANDLE", c, f,
+      [](ControlRecord& r) { return r.details().ContainerHandle; }, platform::Window());
 }
 
 Value GETCONTROLPAGEMAP(const Value& c, const Value& f) {

@@ -16,6 +16,16 @@ FormRecord& form(int slot) {
   return forms[slot - 1];
 }
 
+const ControlDetails& ControlDetailsPart::read() const {
+  static const ControlDetails neutral;
+  return part_ ? *part_ : neutral;
+}
+
+ControlDetails& ControlDetailsPart::write() {
+  if (!part_) part_ = std::make_unique<ControlDetails>();
+  return *part_;
+}
+
 ControlRecord& control(int slot) {
   auto& controls = registry().Controls;
   if (slot < 1 || slot > static_cast<int>(controls.size())) detail::raiseNoSlot("control", slot);

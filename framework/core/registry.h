@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -65,17 +66,11 @@ struct FormRecord {
   bool AutoRelease = false;
 };
 
-struct ControlRecord {
-  bool Deleted = true;
-  std::string Type;  // "MENU", "POPUP", "PLAYER", "TIMER", "HOTKEY", ...
-  std::string Name;
-  platform::Window Handle;
+// The fields that menu items, timers and the player leave neutral (and most
+// kinds set only a few of): kept apart from the record and made only when one
+// is set, so that a long menu's records stay small.
+struct ControlDetails {
   std::vector<platform::Window> Handles;  // radio groups and spinners
-  platform::Window ParentHandle;
-  int Id = 0;  // command id; a submenu's nesting depth
-  runtime::Action Action;
-  runtime::Value PageMap = runtime::List{};  // for menu records: the menu's handle as a number
-  runtime::Value Value;
   int Row = 0, Col = 0, Width = 0, Height = 0;
   int ContainerRow = 0, ContainerCol = 0;
   platform::Window ContainerHandle;
@@ -85,13 +80,52 @@ struct ControlRecord {
   std::uintptr_t FontHandle = 0;
   std::uintptr_t BrushHandle = 0;
   std::string ToolTip;
-  std::string Caption;
+  runtime::Value HelpId = 0;
+  runtime::Value Picture;  // a submenu record's image
+};
+
+// Owns a record's details, if any; a copy of the record copies them too.
+class ControlDetailsPart {
+ public:
+  ControlDetailsPart() = default;
+  ControlDetailsPart(const ControlDetailsPart& other)
+      : part_(other.part_ ? std::make_unique<ControlDetails>(*other.part_) : nullptr) {}
+  ControlDetailsPart(ControlDetailsPart&&) noexcept = default;
+  ControlDetailsPart& operator=(const ControlDetailsPart& other) {
+    if (this != &other)
+      part_ = other.part_ ? std::make_unique<ControlDetails>(*other.part_) : nullptr;
+    return *this;
+  }
+  ControlDetailsPart& operator=(ControlDetailsPart&&) noexcept = default;
+
+  const ControlDetails& read() const;  // the neutral values while none was set
+  ControlDetails& write();
+
+ private:
+  std::unique_ptr<ControlDetails> part_;
+};
+
+struct ControlRecord {
+  bool Deleted = true;
   bool Visible = false;
   bool Enabled = false;
-  runtime::Value HelpId = 0;
-  // Menu records: the submenu's own handle and its image.
-  platform::Menu SubmenuHandle;
-  runtime::Value Picture;
+  int Id = 0;        // command id; a submenu's nesting depth
+  std::string Type;  // "MENU", "POPUP", "PLAYER", "TIMER", "HOTKEY", ...
+  std::string Name;
+  platform::Window Handle;
+  platform::Window ParentHandle;
+  runtime::Action Action;
+  runtime::Value PageMap = runtime::List{};  // for menu records: the menu's handle as a number
+  runtime::Value Value;
+  std::string Caption;
+  platform::Menu SubmenuHandle;  // a submenu record's own handle
+
+  // The rarely set fields (ControlDetails): read as neutral until written.
+  const ControlDetails& details() const { return details_.read(); }
+  ControlDetails& changeDetails() { return details_.write(); }
+
+ private:
+  ControlDetailsPart details_;
 };
 
 // The six fields that describe the action now running.

@@ -84,7 +84,7 @@ void detail::releaseAllForms() {
   auto& os = platform::os();
   for (const auto& c : registry().Controls) {
     if (c.Type == "HOTKEY") os.unregisterHotKey(c.ParentHandle, c.Id);
-    if (c.Type == "FONT" && c.FontHandle) os.deleteObject(c.FontHandle);
+    if (c.Type == "FONT" && c.details().FontHandle) os.deleteObject(c.details().FontHandle);
   }
   EXITPROCESS(0);
 }

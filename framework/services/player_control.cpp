@@ -81,16 +81,17 @@ void DEFINEPLAYER(const PlayerDefinition& d) {
   record.Handle = window;
   record.ParentHandle = parent;
   record.Id = 0;
-  record.Row = number(d.row);
-  record.Col = number(d.col);
-  record.Width = number(d.width);
-  record.Height = number(d.height);
-  record.ContainerRow = -1;
-  record.ContainerCol = -1;
-  record.FontAttributes = {false, false, false, false};
+  ControlDetails& details = record.changeDetails();
+  details.Row = number(d.row);
+  details.Col = number(d.col);
+  details.Width = number(d.width);
+  details.Height = number(d.height);
+  details.ContainerRow = -1;
+  details.ContainerCol = -1;
+  details.FontAttributes = {false, false, false, false};
   record.Visible = true;
   record.Enabled = true;
-  record.HelpId = d.helpId;
+  details.HelpId = d.helpId;
 }
 
 }  // namespace tvx

@@ -10,7 +10,7 @@ namespace tvx {
 namespace {
 
 std::vector<platform::Window> windowsOf(const ControlRecord& record) {
-  std::vector<platform::Window> windows = record.Handles;
+  std::vector<platform::Window> windows = record.details().Handles;
   if (record.Handle) windows.insert(windows.begin(), record.Handle);
   return windows;
 }
@@ -105,8 +105,9 @@ void RELEASECONTROL(const Value& controlName, const Value& formName) {
 void ERASECONTROL(int slot, int formSlot) {
   platform::Platform& os = platform::os();
   ControlRecord& record = control(slot);
-  if (record.FontHandle) os.deleteObject(record.FontHandle);
-  if (record.BrushHandle) os.deleteObject(record.BrushHandle);
+  const ControlDetails& details = record.details();
+  if (details.FontHandle) os.deleteObject(details.FontHandle);
+  if (details.BrushHandle) os.deleteObject(details.BrushHandle);
   if (record.Type == "HOTKEY") os.unregisterHotKey(record.ParentHandle, record.Id);
   unbindName(slot, formSlot);
   menus::forgetControl(slot);

@@ -100,7 +100,7 @@ void handToOwner(platform::Menu FormRecord::*slotField) {
 void attachControlContextMenu(int controlSlot) {
   MenuContext& menus = context();
   const ControlRecord& record = control(controlSlot);
-  std::vector<platform::Window> windows = record.Handles;
+  std::vector<platform::Window> windows = record.details().Handles;
   if (windows.empty()) windows.push_back(record.Handle);
   for (platform::Window window : windows) {
     menus.ControlContextMenus.push_back({window, menus.PopupMenuHandle, controlSlot, true});
@@ -187,7 +187,7 @@ void DEFINEMENUPOPUP(const Value& caption, const Value& name, const Value& image
   record.Id = place;
   record.PageMap = menuNumber(rootMenu());
   record.SubmenuHandle = submenu;
-  record.Picture = image;
+  if (!image.isNil()) record.changeDetails().Picture = image;
   record.Caption = caption.text();
   record.Enabled = true;
 }
@@ -281,8 +281,9 @@ void ENDMENU() {
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ControlRecord& record = controls[i];
     if (record.Deleted || record.Type != "POPUP") continue;
-    if (!record.Picture.isText() || record.Picture.text().empty()) continue;
-    const Value picture = record.Picture;
+    const Value& image = record.details().Picture;
+    if (!image.isText() || image.text().empty()) continue;
+    const Value picture = image;
     const auto menu = platform::Menu{static_cast<std::uintptr_t>(record.PageMap.whole())};
     // A replaced menu is gone; its handle may already belong to another.
     if (!menus::isLive(menu)) continue;

@@ -45,13 +45,14 @@ void requireInSplitBox(const Value& formName, const Value& controlName) {
   const ControlRecord* record = definedControl(controlName, formName);
   if (!record) notInContainer();
   const platform::Window box = form(GETFORMINDEX(formName)).SplitBoxHandle;
-  if (!box || record->ContainerHandle != box) notInContainer();
+  if (!box || record->details().ContainerHandle != box) notInContainer();
 }
 
 void requireOnToolbar(const Value& formName, const Value& toolbar, const Value& button) {
   const ControlRecord* bar = definedControl(toolbar, formName);
   const ControlRecord* record = definedControl(button, formName);
-  if (!bar || !record || !bar->Handle || record->ContainerHandle != bar->Handle) notInContainer();
+  if (!bar || !record || !bar->Handle || record->details().ContainerHandle != bar->Handle)
+    notInContainer();
 }
 
 // A tab keeps one list of window handles per page.
@@ -64,7 +65,7 @@ void requireOnTabPage(const Value& formName, const Value& tab, const Value& page
   const std::int64_t number = page.whole();
   if (number < 1 || number > static_cast<std::int64_t>(pages.size())) notInContainer();
   const List& windows = pages[static_cast<std::size_t>(number - 1)].list();
-  std::vector<platform::Window> own = record->Handles;
+  std::vector<platform::Window> own = record->details().Handles;
   own.push_back(record->Handle);
   for (const Value& window : windows) {
     for (platform::Window mine : own) {

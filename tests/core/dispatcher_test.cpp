@@ -467,7 +467,7 @@ TEST_F(DispatcherTest, HelpOnAControlOpensTheHelpFilesPopUpAtItsHelpId) {
   button.Name = "Help_1";
   button.Handle = Window(0x999);
   button.ParentHandle = main_;
-  button.HelpId = 42;
+  button.changeDetails().HelpId = 42;
   tvx::registry().Controls.push_back(button);
   tvx::registry().HelpFile = "sonvel.hlp";
   tvx::HelpInfoBlock onMenu{sizeof(tvx::HelpInfoBlock), 2, 0, 0x999, 0, {}};

@@ -81,12 +81,13 @@ TEST_F(Player, SonvelsDefinitionMakesAHiddenZeroSizedChildAndItsRecord) {
   EXPECT_EQ(r.Handle, platform::Window(500));
   EXPECT_EQ(r.ParentHandle, kForm);
   EXPECT_EQ(r.Id, 0);
-  EXPECT_EQ(std::tie(r.Row, r.Col, r.Width, r.Height), std::make_tuple(0, 0, 0, 0));
-  EXPECT_EQ(std::tie(r.ContainerRow, r.ContainerCol), std::make_tuple(-1, -1));
-  EXPECT_EQ(r.FontAttributes, (std::vector<bool>{false, false, false, false}));
+  const tvx::ControlDetails& d = r.details();
+  EXPECT_EQ(std::tie(d.Row, d.Col, d.Width, d.Height), std::make_tuple(0, 0, 0, 0));
+  EXPECT_EQ(std::tie(d.ContainerRow, d.ContainerCol), std::make_tuple(-1, -1));
+  EXPECT_EQ(d.FontAttributes, (std::vector<bool>{false, false, false, false}));
   EXPECT_TRUE(r.Visible);
   EXPECT_TRUE(r.Enabled);
-  EXPECT_TRUE(r.HelpId.isNil());
+  EXPECT_TRUE(d.HelpId.isNil());
   EXPECT_TRUE(r.Value.isNil());
   EXPECT_EQ(r.PageMap, runtime::List{});
   EXPECT_EQ(r.Caption, "");
@@ -104,8 +105,9 @@ TEST_F(Player, PositionSizeAndHelpIdAreKept) {
   EXPECT_EQ(std::tie(fake.moves[0].x, fake.moves[0].y, fake.moves[0].width, fake.moves[0].height),
             std::make_tuple(10, 20, 30, 40));
   const auto& r = tvx::control(tvx::GETCONTROLINDEX("Play_1", "Form_1"));
-  EXPECT_EQ(std::tie(r.Col, r.Row, r.Width, r.Height), std::make_tuple(10, 20, 30, 40));
-  EXPECT_EQ(r.HelpId, Value(99));
+  const tvx::ControlDetails& kept = r.details();
+  EXPECT_EQ(std::tie(kept.Col, kept.Row, kept.Width, kept.Height), std::make_tuple(10, 20, 30, 40));
+  EXPECT_EQ(kept.HelpId, Value(99));
 }
 
 TEST_F(Player, EachFlagAddsItsMediaWindowBit) {

@@ -81,7 +81,7 @@ TEST_F(Menus, RecordsOfItemsAndSubmenus) {
   EXPECT_EQ(outer.Id, 1);
   EXPECT_EQ(inner.Id, 2);
   EXPECT_EQ(inner.PageMap, root);
-  EXPECT_EQ(inner.Picture, Value("BACK"));
+  EXPECT_EQ(inner.details().Picture, Value("BACK"));
   EXPECT_EQ(deep.Type, "MENU");
   EXPECT_EQ(deep.PageMap, root);
   EXPECT_EQ(deep.ParentHandle, window);

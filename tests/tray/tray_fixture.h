@@ -107,7 +107,7 @@ class TrayFixture : public ::testing::Test {
     record.Name = name;
     record.Handle = handle;
     record.ParentHandle = tvx::form(1).Handle;
-    record.ContainerHandle = container;
+    record.changeDetails().ContainerHandle = container;
     record.Enabled = true;
     tvx::indexControl("Form_1", name, slot);
     return slot;
