@@ -18,7 +18,8 @@ DBusMenuLayoutItem layoutOf(const ExportedMenu& menu, int id, int depth) {
   const ExportedMenuEntry& entry = menu.entries[static_cast<std::size_t>(id)];
   item.properties = dbusMenuProperties(entry);
   if (depth != 0)
-    for (int child : entry.children) item.children.append(layoutOf(menu, child, depth - 1));
+    for (int child = entry.firstChild; child < entry.firstChild + entry.childCount; ++child)
+      item.children.append(layoutOf(menu, child, depth - 1));
   return item;
 }
 
@@ -42,7 +43,9 @@ QVariantMap dbusMenuProperties(const ExportedMenuEntry& entry) {
     p.insert(QStringLiteral("type"), QStringLiteral("separator"));
     return p;
   }
-  if (!entry.label.isNull()) p.insert(QStringLiteral("label"), entry.label);
+  if (entry.labelled)
+    p.insert(QStringLiteral("label"),
+             QString::fromUtf8(entry.label.data(), static_cast<qsizetype>(entry.label.size())));
   if (entry.kind == Kind::Submenu)
     p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
   if (!entry.enabled) p.insert(QStringLiteral("enabled"), false);
@@ -50,8 +53,10 @@ QVariantMap dbusMenuProperties(const ExportedMenuEntry& entry) {
     p.insert(QStringLiteral("toggle-type"), QStringLiteral("checkmark"));
     p.insert(QStringLiteral("toggle-state"), entry.checked ? 1 : 0);
   }
-  if (!entry.iconName.isEmpty()) p.insert(QStringLiteral("icon-name"), entry.iconName);
-  if (!entry.iconPng.isEmpty()) p.insert(QStringLiteral("icon-data"), entry.iconPng);
+  if (entry.icon && !entry.icon->name.isEmpty())
+    p.insert(QStringLiteral("icon-name"), entry.icon->name);
+  if (entry.icon && !entry.icon->png.isEmpty())
+    p.insert(QStringLiteral("icon-data"), entry.icon->png);
   return p;
 }
 

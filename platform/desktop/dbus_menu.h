@@ -10,24 +10,34 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace desktop {
 
+// An item's picture: a name in the desktop's icon theme, and our own picture
+// for hosts that do not know the name.
+struct ExportedIcon {
+  QString name;
+  QByteArray png;
+};
+
 // What the host gets of one item. Ids are places in the picture: the root is
 // 0, then the root's items and then each submenu's, level by level, so that an
-// item of the root keeps its id while the playlist changes.
+// item of the root keeps its id while the playlist changes. A menu's items are
+// next to each other, so an entry names its children by the first and a count.
+// Kept small: a picture holds one per playlist entry.
 struct ExportedMenuEntry {
-  enum class Kind { Command, Submenu, Separator };
+  enum class Kind : std::uint8_t { Command, Submenu, Separator };
   Kind kind = Kind::Command;
-  QString label;  // with "_" before the access key and "__" for "_"
   bool enabled = true;
   bool toggle = false;  // drawn as a check item, checked or not
   bool checked = false;
-  QString iconName;    // a name in the desktop's icon theme
-  QByteArray iconPng;  // our own picture, for hosts that do not know the name
+  bool labelled = false;  // the root has no label
   std::uint32_t command = 0;
-  std::vector<int> children;
+  int firstChild = 0, childCount = 0;
+  std::string label;  // UTF-8, with "_" before the access key and "__" for "_"
+  std::shared_ptr<const ExportedIcon> icon;  // none for most items
 };
 
 struct ExportedMenu {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -24,17 +25,17 @@ constexpr std::int32_t kNone = -1;
 constexpr int kPrepareAfterMs = 400;
 
 // A picture's place with nothing in it, for labels to line up.
-const QByteArray& blankPicture() {
-  static const QByteArray png = [] {
+const std::shared_ptr<const ExportedIcon>& blankPicture() {
+  static const std::shared_ptr<const ExportedIcon> icon = [] {
     QImage blank(16, 16, QImage::Format_ARGB32);
     blank.fill(Qt::transparent);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     blank.save(&buffer, "PNG");
-    return bytes;
+    return std::make_shared<const ExportedIcon>(ExportedIcon{QString(), bytes});
   }();
-  return png;
+  return icon;
 }
 }  // namespace
 
@@ -179,42 +180,46 @@ std::shared_ptr<ExportedMenu> MenuTable::exportedMenu() {
     bool pictures = false;
     const std::size_t first = entries.size();
     menu->exportedFirst = static_cast<int>(first);
+    entries[parent].firstChild = static_cast<int>(first);
+    entries[parent].childCount = static_cast<int>(menu->items.size());
+    // Room for the menu at once: its entries are taken by reference below.
+    if (entries.capacity() < first + menu->items.size())
+      entries.reserve(std::max(first + menu->items.size(), 2 * entries.capacity()));
     for (const MenuEntry& item : menu->items) {
-      ExportedMenuEntry e;
+      ExportedMenuEntry& e = entries.emplace_back();
       e.enabled = item.enabled;
       if (item.kind == Kind::Separator) {
         e.kind = ExportedKind::Separator;
       } else {
-        e.label = dbusMenuLabel(
-            QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())));
+        e.labelled = true;
+        e.label = dbusMenuLabel(QString::fromUtf8(item.caption.data(),
+                                                  static_cast<qsizetype>(item.caption.size())))
+                      .toStdString();
         if (item.kind == Kind::Popup) {
           e.kind = ExportedKind::Submenu;
         } else {
           e.command = static_cast<std::uint32_t>(item.id & 0xFFFF);
           if (item.unchecked || item.checked) {
             platform::Bitmap shown = item.isChecked ? item.checked : item.unchecked;
-            if (auto picture = shown ? bitmaps_(shown) : std::nullopt) {
-              e.iconName = picture->themeName;
-              e.iconPng = picture->png;
-            }
+            if (auto picture = shown ? bitmaps_(shown) : std::nullopt)
+              if (!picture->themeName.isEmpty() || !picture->png.isEmpty())
+                e.icon = std::make_shared<const ExportedIcon>(
+                    ExportedIcon{picture->themeName, picture->png});
           } else {
             e.toggle = true;
             e.checked = item.isChecked;
           }
         }
       }
-      pictures = pictures || !e.iconName.isEmpty() || !e.iconPng.isEmpty();
-      entries[parent].children.push_back(static_cast<int>(entries.size()));
-      entries.push_back(std::move(e));
+      pictures = pictures || e.icon;
       if (item.kind == Kind::Popup)
         if (Record* sub = record(platform::Menu{item.id}))
           pending.emplace_back(sub, entries.size() - 1);
     }
     if (pictures)
       for (std::size_t i = first; i < entries.size(); ++i)
-        if (entries[i].kind != ExportedKind::Separator && entries[i].iconName.isEmpty() &&
-            entries[i].iconPng.isEmpty())
-          entries[i].iconPng = blankPicture();
+        if (entries[i].kind != ExportedKind::Separator && !entries[i].icon)
+          entries[i].icon = blankPicture();
   }
   return out;
 }

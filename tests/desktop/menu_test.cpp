@@ -116,20 +116,25 @@ TEST_F(MenuTest, TheExportedMenuShowsEveryItemAsItsKind) {
       {6, Kind::Command, "Track__1 & more", true, false, "", ""},
   };
   ASSERT_EQ(small->entries.size(), 7u);
-  EXPECT_EQ(small->entries[0].children, (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ(small->entries[4].children, (std::vector<int>{5, 6}));
+  auto children = [](const desktop::ExportedMenuEntry& e) {
+    return std::pair{e.firstChild, e.childCount};
+  };
+  EXPECT_EQ(children(small->entries[0]), std::pair(1, 4));
+  EXPECT_EQ(children(small->entries[4]), std::pair(5, 2));
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
     const desktop::ExportedMenuEntry& e = small->entries[static_cast<std::size_t>(r.id)];
     EXPECT_EQ(e.kind, r.kind);
-    EXPECT_EQ(e.label.toStdString(), r.label);
+    EXPECT_EQ(e.label, r.label);
     EXPECT_EQ(e.toggle, r.toggle);
     EXPECT_EQ(e.checked, r.checked);
-    EXPECT_EQ(e.iconName.toStdString(), r.iconName);
+    const desktop::ExportedIcon none;
+    const desktop::ExportedIcon& icon = e.icon ? *e.icon : none;
+    EXPECT_EQ(icon.name.toStdString(), r.iconName);
     if (std::string(r.png) == "blank") {
-      EXPECT_TRUE(e.iconPng.startsWith("\x89PNG"));
+      EXPECT_TRUE(icon.png.startsWith("\x89PNG"));
     } else {
-      EXPECT_EQ(e.iconPng.toStdString(), r.png);
+      EXPECT_EQ(icon.png.toStdString(), r.png);
     }
     const QVariantMap p = desktop::dbusMenuProperties(e);
     EXPECT_EQ(p.value("toggle-type").toString(), r.toggle ? "checkmark" : "");
