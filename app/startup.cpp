@@ -43,8 +43,11 @@ void defineMainForm() {
       // The action reads the start-up values as they stand when it runs.
       .initAction =
           [] {
-            const StartupValues& start = startup();
-            ONINIT(start.arguments, start.programFolder, start.startFolder);
+            StartupValues& start = startup();
+            // Taken, not copied: a long list's names are not kept twice for the program's life.
+            const std::vector<std::string> arguments = std::move(start.arguments);
+            start.arguments.clear();
+            ONINIT(arguments, start.programFolder, start.startFolder);
           },
       .releaseAction = [] { SAVEMRU(); },
       .noShow = true,

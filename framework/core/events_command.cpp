@@ -87,7 +87,7 @@ LResult onHotKey(WParam wParam) {
   const int slot = findControlById(static_cast<int>(wParam));
   if (slot == 0 || control(slot).Type != "HOTKEY") return 0;
   auto& os = platform::os();
-  if (control(slot).Value.whole() == platform::VK_ESCAPE && menuOpen()) {
+  if (control(slot).details().Value.whole() == platform::VK_ESCAPE && menuOpen()) {
     os.endMenu();
     return 0;
   }

@@ -142,7 +142,7 @@ LResult onSetFocus(Window window) {
   for (const auto& c : sys.Controls) {
     if (c.Type != "HOTKEY" || c.ParentHandle != window) continue;
     os.registerHotKey(window, c.Id, static_cast<std::uint32_t>(c.PageMap.whole()),
-                      static_cast<std::uint32_t>(c.Value.whole()));
+                      static_cast<std::uint32_t>(c.details().Value.whole()));
   }
   DOWINDOWEVENTPROCEDURE(Value(form(slot).GotFocusAction), slot, "WINDOW_GOTFOCUS");
   const platform::Window focused = form(slot).FocusedControl;

@@ -129,7 +129,7 @@ std::string GETCONTROLTYPE(const Value& c, const Value& f) {
 
 Value GETCONTROLVALUE(const Value& c, const Value& f) {
   return controlField(
-      "GETCONTROLVALUE", c, f, [](ControlRecord& r) { return r.Value; }, Value());
+      "GETCONTROLVALUE", c, f, [](ControlRecord& r) { return r.details().Value; }, Value());
 }
 
 platform::Window GETCONTROLPARENTHANDLE(const Value& c, const Value& f) {

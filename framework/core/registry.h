@@ -82,6 +82,7 @@ struct ControlDetails {
   std::string ToolTip;
   runtime::Value HelpId = 0;
   runtime::Value Picture;  // a submenu record's image
+  runtime::Value Value;    // kind-specific: a menu item's status hint, a hotkey's key
 };
 
 // Owns a record's details, if any; a copy of the record copies them too.
@@ -116,7 +117,6 @@ struct ControlRecord {
   platform::Window ParentHandle;
   runtime::Action Action;
   runtime::Value PageMap = runtime::List{};  // for menu records: the menu's handle as a number
-  runtime::Value Value;
   std::string Caption;
   platform::Menu SubmenuHandle;  // a submenu record's own handle
 

@@ -231,7 +231,7 @@ void DEFINEMENUITEM(const MenuItemDefinition& item) {
   record.Id = id;
   record.Action = item.action.action();
   record.PageMap = menuNumber(isMainKind() ? holding : rootMenu());
-  record.Value = item.hint;
+  if (!item.hint.isNil()) record.changeDetails().Value = item.hint;
   record.Caption = caption;
   record.Enabled = true;
 

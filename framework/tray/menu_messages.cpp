@@ -23,7 +23,7 @@ void showHint(platform::WParam wParam) {
   if (formSlot == 0) return;
   const Value formName(form(formSlot).Name);
   if (!ISCONTROLDEFINED(Value("StatusBar"), formName)) return;
-  const Value hint = control(slot).Value;
+  const Value hint = control(slot).details().Value;
   if (!hint.isNil()) {
     SETPROPERTY(formName, Value("StatusBar"), Value("Item"), Value(1), hint);
   } else if (defaultHint().isText()) {

@@ -12,6 +12,7 @@
 #include "platform/constants.h"
 #include "platform/desktop/desktop_state.h"
 #include "platform/desktop/exported_label.h"
+#include "platform/desktop/heap_trim.h"
 #include "platform/desktop/menu_view.h"
 #include "platform/desktop/wayland_menu.h"
 
@@ -23,6 +24,9 @@ constexpr std::int32_t kNone = -1;
 // A menu shown from the tray is laid out once the program has left it alone
 // this long after a change, so that it opens at once.
 constexpr int kPrepareAfterMs = 400;
+// A menu this long built again leaves the heap worth trimming once things are quiet.
+constexpr std::size_t kLongMenu = 1000;
+constexpr int kTrimAfterMs = 1000;
 
 // A picture's place with nothing in it, for labels to line up.
 const std::shared_ptr<const ExportedIcon>& blankPicture() {
@@ -53,6 +57,9 @@ MenuTable::MenuTable(BitmapSource bitmaps) : bitmaps_(std::move(bitmaps)) {
   prepare_.setSingleShot(true);
   prepare_.setInterval(kPrepareAfterMs);
   QObject::connect(&prepare_, &QTimer::timeout, [this] { prepareShownMenu(); });
+  trim_.setSingleShot(true);
+  trim_.setInterval(kTrimAfterMs);
+  QObject::connect(&trim_, &QTimer::timeout, [] { returnFreeHeap(); });
 }
 
 MenuTable::~MenuTable() = default;
@@ -72,6 +79,7 @@ void MenuTable::setPreparedAhead(bool ahead) {
 // them once, when the program is back in its loop.
 void MenuTable::changed(bool layout) {
   if (layout) exportStale_ = true;
+  if (layout) rebuilt_ = true;
   if (settling_) return;
   settling_ = true;
   QTimer::singleShot(0, &prepare_, [this] { settle(); });
@@ -89,6 +97,14 @@ void MenuTable::settle() {
     view_->follow(record(followed) || !newest ? followed : newest);
   }
   if (tracking_ == 0 && preparedAhead_) prepare_.start();
+  if (rebuilt_) {
+    rebuilt_ = false;
+    for (const auto& [m, r] : menus_)
+      if (r->items.size() >= kLongMenu) {
+        trim_.start();
+        break;
+      }
+  }
 }
 
 void MenuTable::prepareShownMenu() {

@@ -119,6 +119,8 @@ class MenuTable {
   std::vector<std::pair<platform::Menu, std::size_t>> itemsChanged_;
   std::unique_ptr<MenuView> view_;  // what track() shows
   QTimer prepare_;                  // lays a big menu out once the program is idle
+  bool rebuilt_ = false;            // a menu's layout changed since the heap was trimmed
+  QTimer trim_;                     // the heap trimmed once a long menu was rebuilt
 };
 
 }  // namespace desktop

@@ -88,7 +88,7 @@ TEST_F(Player, SonvelsDefinitionMakesAHiddenZeroSizedChildAndItsRecord) {
   EXPECT_TRUE(r.Visible);
   EXPECT_TRUE(r.Enabled);
   EXPECT_TRUE(d.HelpId.isNil());
-  EXPECT_TRUE(r.Value.isNil());
+  EXPECT_TRUE(d.Value.isNil());
   EXPECT_EQ(r.PageMap, runtime::List{});
   EXPECT_EQ(r.Caption, "");
 }

@@ -85,7 +85,7 @@ TEST_F(Menus, RecordsOfItemsAndSubmenus) {
   EXPECT_EQ(deep.Type, "MENU");
   EXPECT_EQ(deep.PageMap, root);
   EXPECT_EQ(deep.ParentHandle, window);
-  EXPECT_EQ(deep.Value, Value("a hint"));
+  EXPECT_EQ(deep.details().Value, Value("a hint"));
   EXPECT_GE(deep.Id, 1);
   EXPECT_LE(deep.Id, 65000);
   EXPECT_TRUE(deep.Enabled);
