@@ -112,6 +112,40 @@ TEST_F(RegistryTest, ReleasedControlSlotIsTakenAgainBeforeTheTableGrows) {
   EXPECT_EQ(tvx::GETCONTROLFREE(), 4);
 }
 
+// A record's rarely set fields live apart from it: they must follow its copies
+// and moves (the table grows), and be gone for the next control in its slot.
+TEST_F(RegistryTest, ARecordsDetailsFollowItsCopiesAndLeaveWithIt) {
+  const int slot = addMenuItem(main_, "Pictured", 1, {});
+  auto give = [](tvx::ControlRecord& r, const char* picture) {
+    tvx::ControlDetails& d = r.changeDetails();
+    d.Picture = picture;
+    d.Value = "a hint";
+    d.Handles = {platform::Window(77)};
+  };
+  auto expectGiven = [](const tvx::ControlRecord& r, const char* picture) {
+    EXPECT_EQ(r.details().Picture, Value(picture));
+    EXPECT_EQ(r.details().Value, Value("a hint"));
+    EXPECT_EQ(r.details().Handles, (std::vector{platform::Window(77)}));
+  };
+  give(tvx::control(slot), "IMG");
+  const tvx::ControlRecord copy = tvx::control(slot);
+  tvx::ControlRecord assigned;
+  assigned = copy;
+  tvx::control(slot).changeDetails().Picture = "OTHER";  // the copies keep their own
+  expectGiven(copy, "IMG");
+  expectGiven(assigned, "IMG");
+  for (int i = 0; i < 100; ++i) addMenuItem(main_, "", 2 + i, {});  // the table grows
+  expectGiven(tvx::control(slot), "OTHER");
+
+  tvx::releaseControlRecord(slot);
+  ASSERT_EQ(addMenuItem(main_, "Plain", 200, {}), slot);
+  const tvx::ControlDetails& reused = tvx::control(slot).details();
+  EXPECT_TRUE(reused.Picture.isNil());
+  EXPECT_TRUE(reused.Value.isNil());
+  EXPECT_TRUE(reused.Handles.empty());
+  EXPECT_EQ(reused.HelpId, Value(0));
+}
+
 TEST_F(RegistryTest, SubmenuDepthIsNotACommandId) {
   const int popup = tvx::GETCONTROLFREE();
   tvx::control(popup).Deleted = false;
