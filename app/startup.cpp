@@ -73,7 +73,7 @@ void MAIN(const std::vector<std::string>& arguments) {
   StartupValues& start = startup();
   start = StartupValues{};
   start.programFolder = tvx::CFILEPATH(tvx::registry().ErrorLogFile);
-  const CommandLine line = readCommandLine(arguments);
+  CommandLine line = readCommandLine(arguments);
   if (line.help) {
     showUsage();
     tvx::EXITPROCESS(0);
@@ -94,6 +94,8 @@ void MAIN(const std::vector<std::string>& arguments) {
 
   if (fileExists(state().CINIFILE)) restoreVolume(state().CINIFILE);
   if (line.names.empty() && fileExists(state().CINIFILE)) restorePlaylist(start.startFolder);
+  // The init action has its own copy: a long list is not kept twice while the program runs.
+  line.names = {};
 
   tvx::SETEVENTSFUNC("MYEVENTS");
   defineMainForm();
