@@ -78,8 +78,10 @@ void MenuTable::setPreparedAhead(bool ahead) {
 // A whole rebuild is hundreds of changes: the listener and the view hear of
 // them once, when the program is back in its loop.
 void MenuTable::changed(bool layout) {
-  if (layout) exportStale_ = true;
-  if (layout) rebuilt_ = true;
+  if (layout) {
+    exportStale_ = true;
+    rebuilt_ = true;
+  }
   if (settling_) return;
   settling_ = true;
   QTimer::singleShot(0, &prepare_, [this] { settle(); });
