@@ -436,7 +436,10 @@ TEST_F(PlayerTest, TheSessionManagersEndSavesTheCurrentItemAndExitsWithZero) {
   EXPECT_EQ(p.exitCode(), 0);
   std::string mru = file("mru.ini");
   EXPECT_NE(mru.find("Item=2"), std::string::npos) << mru;
-  manager.kill();  // by its own process id
+  // Ended through its input, so that it removes its socket; killed by its own
+  // process id only if it does not end.
+  manager.closeWriteChannel();
+  if (!manager.waitForFinished(3000)) manager.kill();
   manager.waitForFinished(3000);
 }
 #endif

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,9 @@ int main() {
     return 1;
   }
   _IceTransNoListen("tcp");  // this machine only
+  // A client that ends breaks its connection; libICE's own handler would end
+  // the manager there, before it can take its socket away.
+  IceSetIOErrorHandler([](IceConn) {});
   int count = 0;
   IceListenObj* listeners = nullptr;
   if (!IceListenForConnections(&count, &listeners, sizeof error, error) || count == 0) {
@@ -93,15 +97,20 @@ int main() {
   std::free(address);
 
   std::vector<IceConn> connections;
+  int code = 0;
   for (;;) {
     std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
     for (int i = 0; i < count; ++i)
       fds.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
     for (IceConn ice : connections) fds.push_back({IceConnectionNumber(ice), POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), -1) < 0) return 1;
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      code = 1;
+      break;
+    }
     if (fds[0].revents) {
       char line[64];
-      if (!std::fgets(line, sizeof line, stdin)) return 0;  // the test has gone
+      if (!std::fgets(line, sizeof line, stdin)) break;  // the test has gone
       if (std::strncmp(line, "end", 3) == 0)
         for (SmsConn c : clients) SmsSaveYourself(c, SmSaveBoth, True, SmInteractStyleNone, False);
     }
@@ -130,4 +139,6 @@ int main() {
     }
     connections = open;
   }
+  IceFreeListenObjs(count, listeners);  // takes its socket out of /tmp/.ICE-unix
+  return code;
 }
