@@ -1,5 +1,6 @@
 // MCI in its command-message form, and the media window.
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -119,10 +120,39 @@ MCIERROR openWide(DWORD flags, MCI_OPEN_PARMSA& open) {
   return result;
 }
 
+// MCI unloads a device type's driver when its last device closes, but the
+// driver's own playing thread may still be returning from the notification
+// that made us close it: under Wine that thread then runs in unmapped code and
+// takes the process down. Once loaded, the drivers stay for the program's life.
+void keepMciDriversLoaded() {
+  static constexpr const char* kDrivers[] = {"mciwave.dll", "mciqtz32.dll", "mciseq.dll",
+                                             "mciavi32.dll"};
+  static bool pinned[std::size(kDrivers)] = {};
+  for (std::size_t i = 0; i < std::size(kDrivers); ++i) {
+    HMODULE module = nullptr;
+    if (!pinned[i] && GetModuleHandleA(kDrivers[i]))
+      pinned[i] = GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, kDrivers[i], &module) != 0;
+  }
+}
+
 bool opensByWideName(std::uint32_t command, std::uint32_t flags, const void* params) {
   if (command != MCI_OPEN || !(flags & MCI_OPEN_ELEMENT) || !params) return false;
   const char* element = static_cast<const MCI_OPEN_PARMSA*>(params)->lpstrElementName;
   return element && platform::hasWideEscape(element);
+}
+
+HWND createMediaWindow(platform::Window parent, std::uintptr_t instance, std::uint32_t style,
+                       const std::optional<std::string>& file) {
+  if (file && platform::hasWideEscape(*file)) {
+    // As for the open: the short name where there is one, else the wide call.
+    const std::wstring wide = wideFromText(*file);
+    if (const auto shortName = shortAnsiPath(wide)) {
+      return MCIWndCreateA(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style,
+                           shortName->c_str());
+    }
+    return MCIWndCreateW(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style, wide.c_str());
+  }
+  return MCIWndCreateA(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style, orNull(file));
 }
 
 }  // namespace
@@ -141,6 +171,7 @@ std::uint32_t Win32Platform::mciSendCommand(platform::DeviceId device, std::uint
       opensByWideName(command, flags, params)
           ? openWide(flags, *static_cast<MCI_OPEN_PARMSA*>(params))
           : mciSendCommandA(device, command, flags, reinterpret_cast<DWORD_PTR>(params));
+  if (command == MCI_OPEN && result == 0) keepMciDriversLoaded();
   if (command == MCI_CLOSE) dropRelay(device);
   // A failed open must leave no device behind; Wine writes text over the
   // identifier field then, and a caller would later close that number.
@@ -153,18 +184,9 @@ std::uint32_t Win32Platform::mciSendCommand(platform::DeviceId device, std::uint
 platform::Window Win32Platform::mciWndCreate(platform::Window parent, std::uintptr_t instance,
                                              std::uint32_t style,
                                              const std::optional<std::string>& file) {
-  if (file && platform::hasWideEscape(*file)) {
-    // As for the open: the short name where there is one, else the wide call.
-    const std::wstring wide = wideFromText(*file);
-    if (const auto shortName = shortAnsiPath(wide)) {
-      return window(MCIWndCreateA(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style,
-                                  shortName->c_str()));
-    }
-    return window(
-        MCIWndCreateW(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style, wide.c_str()));
-  }
-  return window(
-      MCIWndCreateA(hwnd(parent), reinterpret_cast<HINSTANCE>(instance), style, orNull(file)));
+  const platform::Window created = window(createMediaWindow(parent, instance, style, file));
+  keepMciDriversLoaded();
+  return created;
 }
 
 }  // namespace win32

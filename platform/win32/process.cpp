@@ -1,5 +1,6 @@
 // The process and its surroundings: the single-instance lock, paths, folders,
 // environment, version, registry, time and exit.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,16 @@ platform::LocalTime Win32Platform::localTime() {
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds / 10};
 }
 
-void Win32Platform::exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+// Ends at once, as the desktop build does: output flushed and no library's
+// detach routine run. Wine's PulseAudio client disconnects in its routine
+// without its lock, after its thread was stopped perhaps in the middle of an
+// event, and that can abort the exit after everything was saved. The devices
+// are left open on purpose: a device closed now ends its playing thread just
+// as the process ends the threads, and Wine can crash on that race.
+void Win32Platform::exitProcess(int code) {
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+  ExitProcess(static_cast<UINT>(code));  // should the process not let itself be ended
+}
 
 }  // namespace win32

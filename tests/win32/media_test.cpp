@@ -109,6 +109,21 @@ TEST_F(MediaTest, OnlyTheDeviceThatPlaysNowEndsItsTrack) {
   EXPECT_EQ(os.mciSendCommand(second, MCI_CLOSE, 0, nullptr), 0u);
 }
 
+// The player closes a track as soon as its end is told, often the only device
+// open then. The driver's playing thread is still on its way out at that moment:
+// the driver must stay loaded, else that thread runs in unmapped code.
+TEST_F(MediaTest, ClosingTheOnlyDeviceAtItsEndLeavesItsDriverLoaded) {
+  for (int round = 0; round < 10; ++round) {
+    notified().clear();
+    platform::DeviceId device = 0;
+    ASSERT_EQ(open(folder.file("short.wav"), device), 0u);
+    ASSERT_EQ(playNotified(device), 0u);
+    runUntilAnEnd();
+    ASSERT_EQ(os.mciSendCommand(device, MCI_CLOSE, 0, nullptr), 0u);
+    ASSERT_NE(GetModuleHandleA("mciwave.dll"), nullptr) << "round " << round;
+  }
+}
+
 TEST_F(MediaTest, UnknownExtensionFailsWithNoDevice) {
   platform::DeviceId device = 99;
   EXPECT_NE(open(folder.file("tone.xyz"), device), 0u);
