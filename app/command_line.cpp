@@ -1,19 +1,21 @@
 #include "app/command_line.h"
 
+#include <string_view>
+
 #include "platform/constants.h"
 #include "platform/platform.h"
 
 namespace sonvel {
 
-CommandLine readCommandLine(const std::vector<std::string>& arguments) {
-  CommandLine line;
+namespace {
+
+// Reads the options into `line`; answers where the names begin.
+template <class Argument>
+std::size_t readOptions(const std::vector<Argument>& arguments, CommandLine& line) {
   std::size_t at = 0;
   for (; at < arguments.size(); ++at) {
-    const std::string& argument = arguments[at];
-    if (argument == "--") {
-      ++at;
-      break;
-    }
+    const Argument& argument = arguments[at];
+    if (argument == "--") return at + 1;
     if (argument == "--help") {
       line.help = true;
     } else if (at == 0 && (argument == "--enqueue" || argument == "-e")) {
@@ -22,8 +24,22 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
       break;
     }
   }
+  return at;
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  const std::size_t at = readOptions(arguments, line);
   line.names.assign(arguments.begin() + static_cast<std::ptrdiff_t>(at), arguments.end());
   return line;
+}
+
+bool helpAsked(int argc, const char* const* argv) {
+  CommandLine line;
+  readOptions(std::vector<std::string_view>(argv + 1, argv + argc), line);
+  return line.help;
 }
 
 std::string usageText() {

@@ -16,6 +16,9 @@ struct CommandLine {
 // first name; "--" ends the options, so that a file named "-e" can be given.
 // Everything else is a name.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
+// The same rules on the program's own argv (its name first): is the usage asked
+// for? The names are not copied.
+bool helpAsked(int argc, const char* const* argv);
 
 // The short usage "--help" shows.
 std::string usageText();

@@ -78,7 +78,6 @@ void MAIN(const std::vector<std::string>& arguments) {
     showUsage();
     tvx::EXITPROCESS(0);
   }
-  start.arguments = line.names;
   start.startFolder = tvx::C_GETSPECIALFOLDER(platform::CSIDL_PERSONAL);
 
   createState(start.programFolder);
@@ -94,8 +93,8 @@ void MAIN(const std::vector<std::string>& arguments) {
 
   if (fileExists(state().CINIFILE)) restoreVolume(state().CINIFILE);
   if (line.names.empty() && fileExists(state().CINIFILE)) restorePlaylist(start.startFolder);
-  // The init action has its own copy: a long list is not kept twice while the program runs.
-  line.names = {};
+  // The init action takes the names: a long list is never copied.
+  start.arguments = std::move(line.names);
 
   tvx::SETEVENTSFUNC("MYEVENTS");
   defineMainForm();

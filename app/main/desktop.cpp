@@ -27,7 +27,7 @@ const desktop::ProgramTexts kTexts{
 
 int main(int argc, char** argv) {
   // The usage needs no display.
-  if (sonvel::readCommandLine({argv + 1, argv + argc}).help) {
+  if (sonvel::helpAsked(argc, argv)) {
     std::puts(sonvel::usageText().c_str());
     return 0;
   }
