@@ -1,16 +1,28 @@
 #include "platform/desktop/files_ahead.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 
 #include "platform/desktop/media/media_length.h"
 
 namespace desktop {
 
 namespace {
-using Clock = std::chrono::steady_clock;
+// The freshness of an answer needs no finer clock than the scheduler's tick, and
+// the program's thread reads it for every file of a long list.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+  }
+};
 
 // Fewer files are asked about one by one, as they come.
 constexpr std::size_t kFewFiles = 64;
@@ -44,9 +56,10 @@ struct FilesAhead::Entry {
 
 struct FilesAhead::Batch {
   explicit Batch(const std::vector<std::string>& files) : paths(files), entries(files.size()) {}
-  std::vector<std::string> paths;
+  const std::vector<std::string> paths;
   std::vector<Entry> entries;
-  std::unordered_multimap<std::string, std::size_t> byPath;
+  // Keyed by views of `paths`: a long list's names are not copied twice.
+  std::unordered_multimap<std::string_view, std::size_t> byPath;
   // Every kind first (the command line's checks need them at once), then the lengths.
   std::atomic<std::size_t> nextKind{0}, nextLength{0};
   std::atomic<bool> stopping{false};
@@ -128,7 +141,7 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
   auto batch = std::make_shared<Batch>(files);
   batch->lengths = lengths;
   batch->byPath.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) batch->byPath.emplace(files[i], i);
+  for (std::size_t i = 0; i < files.size(); ++i) batch->byPath.emplace(batch->paths[i], i);
   batch_ = batch;
   const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostThreads);
   // The files are taken in list order: the program asks in that order too.
