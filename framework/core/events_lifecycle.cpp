@@ -52,7 +52,7 @@ LResult onDestroy(Window window) {
   }
   if (form(slot).BrushHandle) os.deleteObject(form(slot).BrushHandle.value);
   auto& index = registry().NameIndex;
-  auto it = index.find(formKey(form(slot).Name));
+  auto it = index.find(formLookupKey(form(slot).Name));
   if (it != index.end() && it->second == slot) index.erase(it);
   endActivationLoop(form(slot).ActivationId);
   clearFormRecord(slot);

@@ -18,12 +18,12 @@ std::optional<int> entry(const std::string& key) {
 
 std::optional<int> formEntry(const Value& name) {
   if (!name.isText()) return std::nullopt;
-  return entry(formKey(name.text()));
+  return entry(formLookupKey(name.text()));
 }
 
 std::optional<int> controlEntry(const Value& controlName, const Value& formName) {
   if (!controlName.isText() || !formName.isText()) return std::nullopt;
-  return entry(controlKey(formName.text(), controlName.text()));
+  return entry(controlLookupKey(formName.text(), controlName.text()));
 }
 
 // The slot of a live record, or 0.
@@ -95,7 +95,7 @@ platform::Window GETFORMTOOLTIPHANDLE(const Value& name) {
 
 bool ISWINDOWDEFINED(const Value& name) { return liveForm(formEntry(name)) != 0; }
 
-int formSlotByName(const std::string& name) { return liveForm(entry(formKey(name))); }
+int formSlotByName(const std::string& name) { return liveForm(entry(formLookupKey(name))); }
 
 bool ISWINDOWACTIVE(const Value& name) {
   int slot = liveForm(formEntry(name));

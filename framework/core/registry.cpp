@@ -62,31 +62,56 @@ int findControlByHandle(platform::Window window) {
 namespace {
 // Names are texts of bytes; a unit separator never appears in one.
 constexpr char kControlSeparator = '\x1f';
-}  // namespace
 
-namespace {
 // Keys are built at every lookup by name: one string, upper-cased in place.
 void appendUpper(std::string& key, const std::string& name) {
   for (char c : name) key.push_back(runtime::upperAscii(c));
 }
-}  // namespace
 
-std::string formKey(const std::string& formName) {
-  std::string key;
+void buildFormKey(std::string& key, const std::string& formName) {
+  key.clear();
   key.reserve(1 + formName.size());
   key.push_back('_');
   appendUpper(key, formName);
-  return key;
 }
 
-std::string controlKey(const std::string& formName, const std::string& controlName) {
-  std::string key;
+void buildControlKey(std::string& key, const std::string& formName,
+                     const std::string& controlName) {
+  key.clear();
   key.reserve(2 + formName.size() + controlName.size());
   key.push_back('_');
   appendUpper(key, formName);
   key.push_back(kControlSeparator);
   appendUpper(key, controlName);
+}
+
+// Most keys are built only to be looked up: one buffer per thread keeps its room.
+std::string& lookupBuffer() {
+  thread_local std::string key;
   return key;
+}
+}  // namespace
+
+std::string formKey(const std::string& formName) {
+  std::string key;
+  buildFormKey(key, formName);
+  return key;
+}
+
+std::string controlKey(const std::string& formName, const std::string& controlName) {
+  std::string key;
+  buildControlKey(key, formName, controlName);
+  return key;
+}
+
+const std::string& formLookupKey(const std::string& formName) {
+  buildFormKey(lookupBuffer(), formName);
+  return lookupBuffer();
+}
+
+const std::string& controlLookupKey(const std::string& formName, const std::string& controlName) {
+  buildControlKey(lookupBuffer(), formName, controlName);
+  return lookupBuffer();
 }
 
 void indexForm(const std::string& formName, int slot) {
@@ -98,11 +123,13 @@ void indexControl(const std::string& formName, const std::string& controlName, i
   registry().NameIndex[controlKey(formName, controlName)] = slot;
 }
 
-void unindexForm(const std::string& formName) { registry().NameIndex.erase(formKey(formName)); }
+void unindexForm(const std::string& formName) {
+  registry().NameIndex.erase(formLookupKey(formName));
+}
 
 void unindexControl(const std::string& formName, const std::string& controlName) {
   if (controlName.empty()) return;
-  registry().NameIndex.erase(controlKey(formName, controlName));
+  registry().NameIndex.erase(controlLookupKey(formName, controlName));
 }
 
 namespace detail {

@@ -266,6 +266,9 @@ int findControlByHandle(platform::Window window);
 // apart with a byte that no name holds, so "A_B"/"C" and "A"/"B_C" stay two entries.
 std::string formKey(const std::string& formName);
 std::string controlKey(const std::string& formName, const std::string& controlName);
+// The same keys for a lookup, in a buffer of the thread's that the next one overwrites.
+const std::string& formLookupKey(const std::string& formName);
+const std::string& controlLookupKey(const std::string& formName, const std::string& controlName);
 void indexForm(const std::string& formName, int slot);
 void indexControl(const std::string& formName, const std::string& controlName, int slot);
 void unindexForm(const std::string& formName);
