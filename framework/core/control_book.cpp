@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kRecentSlots = 8;
 // Ids from 1 to this are counted in a table; the rest (never drawn) in a map.
 constexpr int kTabledIds = 1 << 17;
+// Records the table has room for at first.
+constexpr std::size_t kFirstRoom = 64;
 }  // namespace
 
 int& ControlBook::holders(int id) {
@@ -73,6 +75,8 @@ int ControlBook::lowestFree(std::vector<ControlRecord>& table) {
   }
   int slot = 0;
   if (free_.empty()) {
+    // A long run of definitions (a playlist's menu) moves the records in few steps.
+    if (table.size() == table.capacity()) table.reserve(std::max(kFirstRoom, table.size() * 4));
     table.emplace_back();
     follow(table);
     slot = static_cast<int>(table.size());
