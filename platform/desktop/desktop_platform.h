@@ -126,6 +126,8 @@ class DesktopPlatform : public portable::EmulatedPlatform {
   void endSessionNow();
   // What the session bus handed over, to its windows.
   void deliverCopyData();
+  // The tray icon's name in the icon theme, looked up once the program first waits.
+  void nameTrayIcon();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

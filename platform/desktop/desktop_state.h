@@ -49,6 +49,10 @@ struct DesktopPlatform::Impl {
   FilesAhead ahead;                                 // files the program asks about next
   std::map<platform::Window, std::int64_t> mediaLengths;  // media windows and what they opened
   ProgramTexts texts;
+  // The first look-up in the icon theme reads the theme's index files: a start
+  // shows the tray icon's own pictures and names it once the program waits.
+  bool trayIconNamedLater = true;
+  platform::Icon unnamedTrayIcon;  // the icon shown meanwhile
   bool endingWithoutTray = false;
   bool endingSession = false;
   std::unique_ptr<MediaPlayerService> mediaPlayer;  // made on the first status with a window

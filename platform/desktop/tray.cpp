@@ -17,6 +17,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "platform/constants.h"
 #include "platform/desktop/desktop_state.h"
@@ -209,6 +210,10 @@ bool Tray::modify(const platform::TrayIconData& data, const QIcon& icon, const Q
   return true;
 }
 
+void Tray::nameIcon(const QIcon& icon, const QString& themeName) {
+  if (item_ && !icon.isNull()) item_->setIcon(dbusImages(icon), themeName);
+}
+
 bool Tray::remove(const platform::TrayIconData& data) {
   if (!shown() || data.window.value != window_ || data.id != id_) return false;
   if (icon_) {
@@ -271,7 +276,14 @@ void DesktopPlatform::setProgramTexts(ProgramTexts texts) { impl_->texts = std::
 bool DesktopPlatform::shellNotifyIcon(platform::TrayAction action,
                                       const platform::TrayIconData& data) {
   QIcon icon = data.icon ? impl_->images.iconSet(data.icon.value) : QIcon();
-  QString themeName = data.icon ? impl_->images.installedThemeName(data.icon.value) : QString();
+  const bool later = impl_->trayIconNamedLater;
+  QString themeName =
+      data.icon && !later ? impl_->images.installedThemeName(data.icon.value) : QString();
+  // Until the program waits, the icon shown is named later.
+  auto shown = [&](bool done) {
+    if (done && later && (data.flags & platform::NIF_ICON)) impl_->unnamedTrayIcon = data.icon;
+    return done;
+  };
   switch (action) {
     case platform::TrayAction::Add:
       if (!impl_->tray.waitForTray()) {
@@ -284,13 +296,24 @@ bool DesktopPlatform::shellNotifyIcon(platform::TrayAction action,
         desktop::messageBox(texts.noTray, texts.noTrayTitle, platform::MB_ICONWARNING);
         exitProcess(1);
       }
-      return impl_->tray.add(data, icon, themeName);
+      return shown(impl_->tray.add(data, icon, themeName));
     case platform::TrayAction::Modify:
-      return impl_->tray.modify(data, icon, themeName);
+      return shown(impl_->tray.modify(data, icon, themeName));
     case platform::TrayAction::Delete:
-      return impl_->tray.remove(data);
+      if (!impl_->tray.remove(data)) return false;
+      impl_->unnamedTrayIcon = {};
+      return true;
   }
   return false;
+}
+
+void DesktopPlatform::nameTrayIcon() {
+  if (!impl_->trayIconNamedLater) return;
+  impl_->trayIconNamedLater = false;
+  const platform::Icon icon = std::exchange(impl_->unnamedTrayIcon, platform::Icon{});
+  if (!icon) return;
+  const QString themeName = impl_->images.installedThemeName(icon.value);
+  if (!themeName.isEmpty()) impl_->tray.nameIcon(impl_->images.iconSet(icon.value), themeName);
 }
 
 }  // namespace desktop

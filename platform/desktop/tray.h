@@ -31,6 +31,8 @@ class Tray {
   bool add(const platform::TrayIconData& data, const QIcon& icon, const QString& themeName);
   bool modify(const platform::TrayIconData& data, const QIcon& icon, const QString& themeName);
   bool remove(const platform::TrayIconData& data);
+  // The icon shown now (`icon`) has `themeName` in the desktop's theme.
+  void nameIcon(const QIcon& icon, const QString& themeName);
   void hideNow();  // before the process ends
   platform::Window window() const { return platform::Window{window_.load()}; }
   // True once a tray is there; waits for one that appears late (session start).

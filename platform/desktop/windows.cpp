@@ -21,6 +21,7 @@ void DesktopPlatform::beforeLook(portable::WindowThread&, bool peeking) {
 
 void DesktopPlatform::waitForMessage(portable::WindowThread&) {
   impl_->ahead.release();  // back in the loop: a list looked at ahead is done with
+  nameTrayIcon();
   impl_->waker.wait();
 }
 

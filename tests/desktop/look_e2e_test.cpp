@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QImage>
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "tests/desktop/player_fixture.h"
@@ -73,6 +74,25 @@ TEST_F(LookTest, TheExportedMenuHasCheckItemsPicturesAndEveryIconSize) {
   EXPECT_EQ(widths, (std::vector<int>{16, 22, 24, 32, 48}));
   EXPECT_EQ(host->iconName(), "");             // not installed: the host draws the pixmaps
   EXPECT_TRUE(host->scroll(120, "vertical"));  // the item takes the wheel
+  EXPECT_EQ(exitThroughMenu(p), 0);
+}
+
+// Where the desktop's icon theme has the player's icons, the host is given the
+// playing icon's name (looked up once the start is over) with its pictures.
+TEST_F(LookTest, AnInstalledThemeNamesTheTrayIcon) {
+  const std::filesystem::path share = folder / "share";
+  for (const char* name : {"sonvel", "sonvel-stopped", "sonvel-paused"}) {
+    const std::filesystem::path apps = share / "icons" / "hicolor" / "32x32" / "apps";
+    std::filesystem::create_directories(apps);
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString((apps / name).string() + ".png")));
+  }
+  extraEnv.emplace_back("XDG_DATA_DIRS", share.string() + ":/usr/local/share:/usr/share");
+  QProcess& p = startPlayer({tone("named.wav", 440, 3.0)}, true);
+  ASSERT_TRUE(waitForItem());
+  EXPECT_TRUE(host->waitFor([&] { return host->iconName() == "sonvel"; }));
+  EXPECT_FALSE(host->iconWidths().empty());  // the pictures stay for hosts without the theme
   EXPECT_EQ(exitThroughMenu(p), 0);
 }
 
