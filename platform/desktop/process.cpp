@@ -154,9 +154,10 @@ platform::FileKind DesktopPlatform::fileKind(const std::string& path) {
 }
 
 void DesktopPlatform::lookAhead(const std::vector<std::string>& files, bool lengths) {
-  // Files to ask about are files to play soon.
-  if (!files.empty()) prepareMediaAhead();
   impl_->ahead.lookAt(files, lengths);
+  // Files to ask about are files to play soon. The look-ahead's threads come
+  // first: a thread cannot start while another loads libraries.
+  if (!files.empty()) prepareMediaAhead();
 }
 
 std::optional<std::string> DesktopPlatform::environment(const std::string& name) {
