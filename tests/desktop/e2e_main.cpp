@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  auto registry = std::filesystem::temp_directory_path() / "sonvel-test-gst-registry.bin";
+  auto registry = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                  "sonvel-test-gst-registry.bin";
   ::setenv("GST_REGISTRY_1_0", registry.c_str(), 0);
   desktop_test::DesktopSession s;
   if (s.start(desktop_test::sessionProblem)) {

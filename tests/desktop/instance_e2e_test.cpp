@@ -28,6 +28,9 @@ TEST_F(PlayerTest, ALockThatCannotBeTakenIsSaidAndThePlayerRuns) {
   fs::permissions(folder / "run", fs::perms::owner_all | fs::perms::others_write);
   std::ofstream(folder / "not-a-folder") << "x";
   extraEnv.push_back({"XDG_CACHE_HOME", (folder / "not-a-folder").string()});
+  // Qt then makes a runtime folder of its own under the temporary folder: the test's.
+  fs::create_directory(folder / "tmp");
+  extraEnv.push_back({"TMPDIR", (folder / "tmp").string()});
   captureErrors = true;
   QProcess& p = startPlayer({tone("one.wav", 440)});
   ASSERT_TRUE(waitForItem());
