@@ -288,9 +288,14 @@ std::vector<double>& samplesOf(Figure& f, const std::string& program) {
 
 std::vector<std::string> installedPeers() {
   static const std::vector<std::string> installed = [] {
+    // SONVEL_BENCH_PEERS="" (or "qmmp", say) leaves peers out of a quick A/B of two builds.
+    const char* chosen = std::getenv("SONVEL_BENCH_PEERS");
+    const std::string wanted = chosen ? "," + std::string(chosen) + "," : "";
     std::vector<std::string> found;
-    for (const auto& [name, recipe] : recipes())
+    for (const auto& [name, recipe] : recipes()) {
+      if (chosen && wanted.find("," + name + ",") == std::string::npos) continue;
       if (desktop_test::haveTool(recipe.command)) found.push_back(name);
+    }
     return found;
   }();
   return installed;

@@ -6,7 +6,7 @@
 #   SONVEL_BENCH_ENTRIES (10000), SONVEL_BENCH_CACHE (~/.cache/sonvel-bench),
 #   SONVEL_BENCH_CHANGES (2000), SONVEL_BENCH_PLAYER (another build's bin/sonvel),
 #   SONVEL_BENCH_ONLY (one of start idle play lengths track gap changes first many xembed menu),
-#   SONVEL_BENCH_WRAP; bench/README.md tells what each figure is
+#   SONVEL_BENCH_WRAP, SONVEL_BENCH_PEERS (comma-separated; empty: none); bench/README.md tells what each figure is
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh" "$here/bench/packages.txt"
