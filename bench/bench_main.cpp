@@ -16,6 +16,7 @@
 #include "bench/tray_menu.h"
 #include "bench/xembed_tray.h"
 #include "tests/desktop/desktop_session.h"
+#include "tests/desktop/private_runtime.h"
 
 namespace {
 int envNumber(const char* name, int fallback) {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   }
   ::setenv("DBUS_SESSION_BUS_ADDRESS", session.busAddress().c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  desktop_test::PrivateRuntimeFolder runtime;
   QApplication app(argc, argv);
 
   bench::Environment env;
