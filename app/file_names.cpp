@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "framework/services/shell.h"
@@ -50,31 +51,33 @@ std::string normalisedPath(const std::string& path, platform::PathStyle style) {
   if (windows && hasDrive(path) && (path.size() < 3 || !isSeparator(path[2], style))) return path;
   const char separator = tvx::PathRules{style}.separator();
   const std::size_t rootEnd = rootLength(path, style);
-  std::string root = path.substr(0, rootEnd);
-  for (char& c : root) {
-    if (isSeparator(c, style)) c = separator;
+  // Built in place, one segment after another: a long list's names each cost
+  // one string, not one per segment.
+  std::string result;
+  result.reserve(path.size());
+  for (std::size_t i = 0; i < rootEnd; ++i) {
+    result.push_back(isSeparator(path[i], style) ? separator : path[i]);
   }
-  std::vector<std::string> segments;
+  std::size_t kept = 0;  // segments in the result
+  std::size_t ups = 0;   // of them, the ".." that lead a relative path above itself
   std::size_t at = rootEnd;
   while (at <= path.size()) {
     std::size_t end = at;
     while (end < path.size() && !isSeparator(path[end], style)) ++end;
-    std::string segment = path.substr(at, end - at);
+    const std::string_view segment(path.data() + at, end - at);
     if (segment == "..") {
-      if (!segments.empty() && segments.back() != "..") {
-        segments.pop_back();
-      } else if (root.empty()) {
-        segments.push_back(segment);  // a relative path keeps what leads above it
+      if (kept > ups) {
+        result.resize(--kept == 0 ? rootEnd : result.rfind(separator));
+      } else if (rootEnd == 0) {
+        if (kept++ > 0) result.push_back(separator);
+        result += segment;
+        ++ups;
       }
     } else if (!segment.empty() && segment != ".") {
-      segments.push_back(std::move(segment));
+      if (kept++ > 0) result.push_back(separator);
+      result += segment;
     }
     at = end + 1;
-  }
-  std::string result = root;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    if (i > 0) result += separator;
-    result += segments[i];
   }
   return result.empty() ? std::string(".") : result;
 }
@@ -118,10 +121,11 @@ bool bytewiseLess(const std::string& a, const std::string& b) {
 PathKind pathKind(const std::string& path) {
   if (path.empty()) return PathKind::Missing;
   platform::PathStyle style = tvx::pathRules().style;
-  std::string full = path;
+  std::string joinedPath;  // only a relative path needs another string
   if (!isAbsolutePath(path, style) && !(style == platform::PathStyle::Windows && hasDrive(path))) {
-    full = joined(platform::os().currentFolder(), path, tvx::PathRules{style}.separator());
+    joinedPath = joined(platform::os().currentFolder(), path, tvx::PathRules{style}.separator());
   }
+  const std::string& full = joinedPath.empty() ? path : joinedPath;
   switch (platform::os().fileKind(full)) {
     case platform::FileKind::None:
       return PathKind::Missing;

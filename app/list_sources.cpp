@@ -60,6 +60,10 @@ bool ListSources::roomLeft() {
   return false;
 }
 
+void ListSources::reserve(std::size_t count) {
+  files_.reserve(std::min(files_.size() + count, kMaxListFiles));
+}
+
 void ListSources::addFile(std::string path) {
   if (roomLeft()) files_.push_back(std::move(path));
 }
@@ -74,11 +78,11 @@ void ListSources::addFolder(const std::string& argument, const std::string& path
 }
 
 void ListSources::addArgument(const std::string& argument, const std::string& programFolder,
-                              const std::string& currentFolder, const std::string& named) {
+                              const std::string& currentFolder, std::string named) {
   if (argument.empty()) return;
   const auto kindOf = [](const std::string& path) { return pathKind(tvx::GETSHORTPATHNAME(path)); };
-  const std::string path =
-      !named.empty() ? named
+  std::string path =
+      !named.empty() ? std::move(named)
                      : commandLinePath(argument, programFolder, currentFolder, style_,
                                        [&](const std::string& p) {
                                          const PathKind kind = kindOf(p);
@@ -88,7 +92,7 @@ void ListSources::addArgument(const std::string& argument, const std::string& pr
   if (kind == PathKind::Folder) return addFolder(argument, path);
   if (kind != PathKind::File) return skipped(argument, reasonFor(kind));
   if (playlistKindOf(path, style_) != PlaylistKind::None) return addPlaylist(path, 1);
-  addFile(path);
+  addFile(std::move(path));
 }
 
 std::vector<std::string> ListSources::namesAhead(const std::vector<std::string>& arguments,

@@ -26,7 +26,7 @@ class ListSources {
   // An empty one is passed over without a word. `named` is what namesAhead()
   // gave for it, if anything: the name it stands for, not worked out again.
   void addArgument(const std::string& argument, const std::string& programFolder,
-                   const std::string& currentFolder, const std::string& named = {});
+                   const std::string& currentFolder, std::string named = {});
   // The names that addArgument() looks at for these arguments, where they
   // follow from the argument alone ("" for the others), for the platform to
   // look at ahead.
@@ -35,6 +35,9 @@ class ListSources {
                                       const std::string& currentFolder) const;
   // A file chosen in the Open dialog: a playlist gives its entries instead.
   void addChosen(const std::string& path);
+
+  // Room for `count` files more (as many as a command line has names), made at once.
+  void reserve(std::size_t count);
 
   const std::vector<std::string>& files() const { return files_; }
   std::vector<std::string> take() { return std::move(files_); }

@@ -112,11 +112,11 @@ void ONINIT(const std::vector<std::string>& arguments, const std::string& progra
   {
     // Each is asked about next: what it is and, for a file, how long it plays.
     // The names go before the list is measured, which can use their memory.
-    const std::vector<std::string> named =
-        sources.namesAhead(arguments, programFolder, currentFolder);
+    std::vector<std::string> named = sources.namesAhead(arguments, programFolder, currentFolder);
     platform::os().lookAhead(named, true);
+    sources.reserve(arguments.size());
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-      sources.addArgument(arguments[i], programFolder, currentFolder, named[i]);
+      sources.addArgument(arguments[i], programFolder, currentFolder, std::move(named[i]));
     }
   }
   std::vector<std::string> files = sources.take();
@@ -125,7 +125,8 @@ void ONINIT(const std::vector<std::string>& arguments, const std::string& progra
   // close from outside save them, and they must never be out of step.
   if (auto lengths = measuredLengths(files)) {
     PlayerState& s = state();
-    s.AFILES.insert(s.AFILES.end(), files.begin(), files.end());
+    s.AFILES.insert(s.AFILES.end(), std::make_move_iterator(files.begin()),
+                    std::make_move_iterator(files.end()));
     s.ADURATION.insert(s.ADURATION.end(), lengths->begin(), lengths->end());
   } else {
     // A list chosen in the Open dialog meanwhile took the place of this one.

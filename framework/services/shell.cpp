@@ -62,7 +62,7 @@ std::uint32_t GETSHORTPATHNAME(const std::string& path, std::string* out) {
     // Like the system: the length when it fits, else the size the buffer would need.
     count = length < kShortPathBuffer ? length : length + 1;
   }
-  if (out) *out = (count > 0 && count < kShortPathBuffer) ? *shortForm : std::string();
+  if (out) *out = (count > 0 && count < kShortPathBuffer) ? std::move(*shortForm) : std::string();
   return count;
 }
 
