@@ -137,9 +137,11 @@ void BUILDMENU() {
         "&Shuffle", [] { toggleShuffle(); }, nullptr, "Shuffle");
     tvx::SETPROPERTY(kMainForm, "Shuffle", "Checked", s.LSHUFFLE);
     tvx::DEFINEMENUPOPUP("Playlist");
+    // Every entry runs the same action: one for all, not one made per entry.
+    const Value playThisFile = [] { PLAYTHISFILE(); };
     for (std::size_t i = 0; i < s.AFILES.size(); ++i) {
       tvx::DEFINEMENUITEM({.caption = menuCaption(trackLabel(s.AFILES[i], s.ADURATION[i])),
-                           .action = [] { PLAYTHISFILE(); },
+                           .action = playThisFile,
                            .name = itemName(static_cast<std::int64_t>(i) + 1),
                            .checked = false,
                            .disabled = false});

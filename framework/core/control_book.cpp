@@ -78,7 +78,8 @@ int ControlBook::lowestFree(std::vector<ControlRecord>& table) {
     // A long run of definitions (a playlist's menu) moves the records in few steps.
     if (table.size() == table.capacity()) table.reserve(std::max(kFirstRoom, table.size() * 4));
     table.emplace_back();
-    follow(table);
+    // The new record is handed out at once: it never joins the free slots.
+    counted_.push_back(0);
     slot = static_cast<int>(table.size());
   } else {
     slot = *free_.begin();

@@ -120,7 +120,10 @@ void indexForm(const std::string& formName, int slot) {
 
 void indexControl(const std::string& formName, const std::string& controlName, int slot) {
   if (controlName.empty()) return;  // unnamed menu items receive commands but have no entry
-  registry().NameIndex[controlKey(formName, controlName)] = slot;
+  auto& index = registry().NameIndex;
+  // A playlist's menu names thousands: the index grows in few, large steps.
+  if (index.size() >= index.bucket_count()) index.reserve(index.size() * 4);
+  index[controlKey(formName, controlName)] = slot;
 }
 
 void unindexForm(const std::string& formName) {

@@ -214,19 +214,20 @@ void ENDMENUPOPUP() {
 void DEFINEMENUITEM(const MenuItemDefinition& item) {
   const int id = GETID();
   const platform::Menu holding = holdingMenu();
-  const std::string caption = item.caption.text();
+  const std::string& caption = item.caption.text();
   if (caption != "-") APPENDMENUSTRING(holding, id, caption);
   if (item.image.isText() && !item.image.text().empty()) {
     MENUITEM_SETBITMAPS(holding, static_cast<std::uintptr_t>(id), item.image, Value(""));
   }
 
   const int slot = GETCONTROLFREE();
-  bindName(item.name.text(), slot);
+  const std::string& name = item.name.text();
+  bindName(name, slot);
   ControlRecord& record = control(slot);
   record = ControlRecord{};
   record.Deleted = false;
   record.Type = "MENU";
-  record.Name = item.name.text();
+  record.Name = name;
   record.ParentHandle = contextFormWindow();
   record.Id = id;
   record.Action = item.action.action();
