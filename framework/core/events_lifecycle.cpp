@@ -51,9 +51,7 @@ LResult onDestroy(Window window) {
     if (!control(c).Deleted && control(c).ParentHandle == window) releaseControlRecord(c);
   }
   if (form(slot).BrushHandle) os.deleteObject(form(slot).BrushHandle.value);
-  auto& index = registry().NameIndex;
-  auto it = index.find(formLookupKey(form(slot).Name));
-  if (it != index.end() && it->second == slot) index.erase(it);
+  if (indexedForm(form(slot).Name) == slot) unindexForm(form(slot).Name);
   endActivationLoop(form(slot).ActivationId);
   clearFormRecord(slot);
   registry().ReleasingForm = false;

@@ -9,21 +9,14 @@
 namespace tvx {
 namespace {
 
-std::optional<int> entry(const std::string& key) {
-  const auto& index = registry().NameIndex;
-  auto it = index.find(key);
-  if (it == index.end()) return std::nullopt;
-  return it->second;
-}
-
 std::optional<int> formEntry(const Value& name) {
   if (!name.isText()) return std::nullopt;
-  return entry(formLookupKey(name.text()));
+  return indexedForm(name.text());
 }
 
 std::optional<int> controlEntry(const Value& controlName, const Value& formName) {
   if (!controlName.isText() || !formName.isText()) return std::nullopt;
-  return entry(controlLookupKey(formName.text(), controlName.text()));
+  return indexedControl(formName.text(), controlName.text());
 }
 
 // The slot of a live record, or 0.
@@ -95,7 +88,7 @@ platform::Window GETFORMTOOLTIPHANDLE(const Value& name) {
 
 bool ISWINDOWDEFINED(const Value& name) { return liveForm(formEntry(name)) != 0; }
 
-int formSlotByName(const std::string& name) { return liveForm(entry(formLookupKey(name))); }
+int formSlotByName(const std::string& name) { return liveForm(indexedForm(name)); }
 
 bool ISWINDOWACTIVE(const Value& name) {
   int slot = liveForm(formEntry(name));

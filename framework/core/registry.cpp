@@ -114,25 +114,66 @@ const std::string& controlLookupKey(const std::string& formName, const std::stri
   return lookupBuffer();
 }
 
+namespace {
+void remember(RecentName& recent, const std::string& formName, const std::string& controlName,
+              std::optional<int> slot) {
+  recent.known = true;
+  recent.form = formName;
+  recent.control = controlName;
+  recent.slot = slot;
+}
+
+std::optional<int> indexed(const std::string& key) {
+  const auto& index = registry().NameIndex;
+  auto it = index.find(key);
+  if (it == index.end()) return std::nullopt;
+  return it->second;
+}
+}  // namespace
+
+std::optional<int> indexedForm(const std::string& formName) {
+  RecentName& recent = registry().RecentForm;
+  if (!recent.known || recent.form != formName) {
+    remember(recent, formName, {}, indexed(formLookupKey(formName)));
+  }
+  return recent.slot;
+}
+
+std::optional<int> indexedControl(const std::string& formName, const std::string& controlName) {
+  RecentName& recent = registry().RecentControl;
+  if (!recent.known || recent.control != controlName || recent.form != formName) {
+    remember(recent, formName, controlName, indexed(controlLookupKey(formName, controlName)));
+  }
+  return recent.slot;
+}
+
 void indexForm(const std::string& formName, int slot) {
-  registry().NameIndex[formKey(formName)] = slot;
+  auto& sys = registry();
+  sys.NameIndex[formKey(formName)] = slot;
+  remember(sys.RecentForm, formName, {}, slot);
 }
 
 void indexControl(const std::string& formName, const std::string& controlName, int slot) {
   if (controlName.empty()) return;  // unnamed menu items receive commands but have no entry
-  auto& index = registry().NameIndex;
+  auto& sys = registry();
+  auto& index = sys.NameIndex;
   // A playlist's menu names thousands: the index grows in few, large steps.
   if (index.size() >= index.bucket_count()) index.reserve(index.size() * 4);
   index[controlKey(formName, controlName)] = slot;
+  remember(sys.RecentControl, formName, controlName, slot);
 }
 
 void unindexForm(const std::string& formName) {
-  registry().NameIndex.erase(formLookupKey(formName));
+  auto& sys = registry();
+  sys.NameIndex.erase(formLookupKey(formName));
+  remember(sys.RecentForm, formName, {}, std::nullopt);
 }
 
 void unindexControl(const std::string& formName, const std::string& controlName) {
   if (controlName.empty()) return;
-  registry().NameIndex.erase(controlLookupKey(formName, controlName));
+  auto& sys = registry();
+  sys.NameIndex.erase(controlLookupKey(formName, controlName));
+  remember(sys.RecentControl, formName, controlName, std::nullopt);
 }
 
 namespace detail {

@@ -164,11 +164,21 @@ struct MenuContext {
   int ContextMenuControl = 0;
 };
 
+// The names asked about last, as spelt, with the index's answer for them: one
+// call asks about the same form and control several times over.
+struct RecentName {
+  bool known = false;
+  std::string form, control;
+  std::optional<int> slot;
+};
+
 struct SysData {
   std::vector<FormRecord> Forms;        // slot n is Forms[n - 1]
   std::vector<ControlRecord> Controls;  // slot n is Controls[n - 1]
   // Keys from formKey() and controlKey(): upper-cased, so letter case is ignored.
+  // Changed only through the index functions below, which keep the recent names true.
   std::unordered_map<std::string, int> NameIndex;
+  RecentName RecentForm, RecentControl;
   // Free slots and the ids in use, kept beside the control table.
   ControlBook ControlAllocation;
 
@@ -269,6 +279,9 @@ std::string controlKey(const std::string& formName, const std::string& controlNa
 // The same keys for a lookup, in a buffer of the thread's that the next one overwrites.
 const std::string& formLookupKey(const std::string& formName);
 const std::string& controlLookupKey(const std::string& formName, const std::string& controlName);
+// The slot the index holds for a name (0 allowed), none when it holds no entry.
+std::optional<int> indexedForm(const std::string& formName);
+std::optional<int> indexedControl(const std::string& formName, const std::string& controlName);
 void indexForm(const std::string& formName, int slot);
 void indexControl(const std::string& formName, const std::string& controlName, int slot);
 void unindexForm(const std::string& formName);

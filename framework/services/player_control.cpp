@@ -31,7 +31,7 @@ int number(const Value& v) { return static_cast<int>(v.whole()); }
 
 platform::Window INITPLAYER(platform::Window parent, const Value& file, const Value& col,
                             const Value& row, const Value& width, const Value& height,
-                            const runtime::List& flags) {
+                            std::span<const Value> flags) {
   TVX_ROUTINE("INITPLAYER");
   std::uint32_t style = kBaseStyle;
   for (std::size_t i = 0; i < std::size(kFlagBits) && i < flags.size(); ++i) {
@@ -66,9 +66,9 @@ void DEFINEPLAYER(const PlayerDefinition& d) {
     MSGTAVRIXERROR("Control: " + name + " Of " + form + " Already defined.");
   }
   platform::Window parent = GETFORMHANDLE(formName);
-  runtime::List flags{d.noAutoSizeWindow, d.noAutoSizeMovie, d.noErrorDialog, d.noMenu,
-                      d.noOpen,           d.noPlaybar,       d.showAll,       d.showMode,
-                      d.showName,         d.showPos};
+  const Value flags[] = {d.noAutoSizeWindow, d.noAutoSizeMovie, d.noErrorDialog, d.noMenu,
+                         d.noOpen,           d.noPlaybar,       d.showAll,       d.showMode,
+                         d.showName,         d.showPos};
   platform::Window window = INITPLAYER(parent, d.file, d.col, d.row, d.width, d.height, flags);
 
   int slot = GETCONTROLFREE();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "framework/core/registry.h"
 
@@ -31,8 +32,15 @@ struct PlayerDefinition {
 void DEFINEPLAYER(const PlayerDefinition& definition);
 platform::Window INITPLAYER(platform::Window parent, const Value& file, const Value& col,
                             const Value& row, const Value& width, const Value& height,
-                            const runtime::List& flags);
+                            std::span<const Value> flags);
+inline platform::Window INITPLAYER(platform::Window parent, const Value& file, const Value& col,
+                                   const Value& row, const Value& width, const Value& height,
+                                   const runtime::List& flags) {
+  return INITPLAYER(parent, file, col, row, width, height, std::span<const Value>(flags));
+}
 std::int32_t MCIFUNC(platform::Window window, int code, const Value& argument = Value());
+// MCIFUNC's code that closes the player's window (DESTROYPLAYER).
+inline constexpr int kDestroyPlayer = 5;
 
 void PLAYPLAYER(const Value& control, const Value& form);
 void STOPPLAYER(const Value& control, const Value& form);

@@ -79,7 +79,7 @@ void PLAYPLAYER(const Value& c, const Value& f) { run(c, f, 1); }
 void STOPPLAYER(const Value& c, const Value& f) { run(c, f, 2); }
 void PAUSEPLAYER(const Value& c, const Value& f) { run(c, f, 3); }
 void CLOSEPLAYER(const Value& c, const Value& f) { run(c, f, 4); }
-void DESTROYPLAYER(const Value& c, const Value& f) { run(c, f, 5); }
+void DESTROYPLAYER(const Value& c, const Value& f) { run(c, f, kDestroyPlayer); }
 void EJECTPLAYER(const Value& c, const Value& f) { run(c, f, 6); }
 void SETPLAYERPOSITIONEND(const Value& c, const Value& f) { run(c, f, 7); }
 void SETPLAYERPOSITIONHOME(const Value& c, const Value& f) { run(c, f, 8); }

@@ -56,18 +56,18 @@ void dropFromTabPages(const std::vector<platform::Window>& windows) {
 }
 
 void unbindName(int slot, int formSlot) {
-  const std::string name = control(slot).Name;
+  const std::string& name = control(slot).Name;
   if (name.empty()) return;
-  std::string formName;
+  std::string parentName;
+  const std::string* formName = &parentName;
   if (formSlot > 0 && formSlot <= static_cast<int>(registry().Forms.size())) {
-    formName = form(formSlot).Name;
+    formName = &form(formSlot).Name;
   }
-  if (formName.empty()) formName = GETPARENTFORMNAME(slot);
-  if (formName.empty()) return;
+  if (formName->empty()) formName = &(parentName = GETPARENTFORMNAME(slot));
+  if (formName->empty()) return;
   // A later definition may have taken the name; that binding is not this record's.
-  if (ISCONTROLDEFINED(Value(name), Value(formName)) &&
-      GETCONTROLINDEX(Value(name), Value(formName)) == slot) {
-    unindexControl(formName, name);
+  if (indexedControl(*formName, name) == slot && !control(slot).Deleted) {
+    unindexControl(*formName, name);
   }
 }
 
@@ -84,7 +84,7 @@ void RELEASECONTROL(const Value& controlName, const Value& formName) {
   const std::vector<platform::Window> windows = windowsOf(control(slot));
 
   if (type == "PLAYER") {
-    DESTROYPLAYER(controlName, formName);
+    MCIFUNC(control(slot).Handle, kDestroyPlayer);
   } else if (type == "MESSAGEBAR") {
     for (const char* companion : {"StatusBarKbd", "StatusTimer", "StatusKeyBrd"}) {
       releaseCompanion(companion, formName, formSlot);

@@ -27,7 +27,8 @@ std::string nameKey(const std::string& name) { return runtime::lowerAscii(name);
 BuiltinClass builtinClass(const std::string& key) {
   if (key == "static") return BuiltinClass::Static;
   if (key == "tooltips_class32") return BuiltinClass::Tooltip;
-  if (key == nameKey(kMediaWindowClass)) return BuiltinClass::MediaWindow;
+  static const std::string mediaWindow = nameKey(kMediaWindowClass);
+  if (key == mediaWindow) return BuiltinClass::MediaWindow;
   return BuiltinClass::None;
 }
 
