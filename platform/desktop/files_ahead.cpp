@@ -108,6 +108,8 @@ bool FilesAhead::awaitDone(Batch& batch, const std::atomic<std::uint8_t>& state)
 // The kind of entry `i`, looked at here unless another thread took it.
 bool FilesAhead::lookAtKind(Batch& batch, std::size_t i) {
   Entry& entry = batch.entries[i];
+  // Mostly a worker was there first: a plain read leaves its cache line shared.
+  if (entry.kindState.load(std::memory_order_acquire) == kDone) return true;
   std::uint8_t open = kOpen;
   if (entry.kindState.compare_exchange_strong(open, kTaken)) {
     const std::string& path = batch.paths[i];
@@ -123,6 +125,7 @@ bool FilesAhead::lookAtKind(Batch& batch, std::size_t i) {
 bool FilesAhead::measure(Batch& batch, std::size_t i) {
   Entry& entry = batch.entries[i];
   if (!lookAtKind(batch, i)) return false;
+  if (entry.lengthState.load(std::memory_order_acquire) == kDone) return true;
   std::uint8_t open = kOpen;
   if (entry.lengthState.compare_exchange_strong(open, kTaken)) {
     if (entry.kind == platform::FileKind::File) entry.length = headerLengthMs(batch.paths[i]);
@@ -160,11 +163,11 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
 FilesAhead::Entry* FilesAhead::found(const std::string& path) {
   if (!batch_) return nullptr;
   Batch& batch = *batch_;
-  // The program asks in list order, a few questions a file: the entry asked
-  // about last or the next one, when it alone has the path, needs no lookup.
+  // The program asks in list order, a few questions a file: the entry after the
+  // one asked about last, or that one, when it alone has the path, needs no lookup.
   std::size_t index = batch.paths.size();
-  for (std::size_t at = batch.asked; at < batch.asked + 2 && at < batch.paths.size(); ++at)
-    if (batch.paths[at] == path) {
+  for (std::size_t at : {batch.asked + 1, batch.asked})
+    if (at < batch.paths.size() && batch.paths[at] == path) {
       if (!lookAtKind(batch, at)) return nullptr;
       if (batch.entries[at].alone) index = at;
       break;
