@@ -76,6 +76,30 @@ TEST_F(RegistryTest, ControlsAreFoundByFormAndNameWithoutRegardToCase) {
   EXPECT_EQ(e.record->description, "Control: Missing Of Form_1 is not defined.");
 }
 
+// Each name is asked about with the same spelling before and after the index
+// changes; the slot lookups answer from the index alone, live record or not.
+TEST_F(RegistryTest, AnswersFollowTheIndexAsNamesComeAndGo) {
+  auto noEntry = [this](const std::function<void()>& lookup) {
+    return run(lookup).kind == Ending::Kind::RunTimeError;
+  };
+  EXPECT_FALSE(tvx::ISCONTROLDEFINED("Play_1", "Form_1"));
+  const int first = addMenuItem(main_, "Play_1", 1, {});
+  EXPECT_EQ(tvx::GETCONTROLINDEX("Play_1", "Form_1"), first);
+  tvx::releaseControlRecord(first);
+  EXPECT_TRUE(noEntry([] { tvx::GETCONTROLINDEX("Play_1", "Form_1"); }));
+  EXPECT_EQ(addMenuItem(main_, "", 2, {}), first);  // unnamed: no entry of its own
+  EXPECT_FALSE(tvx::ISCONTROLDEFINED("Play_1", "Form_1"));
+  const int second = addMenuItem(main_, "Play_1", 3, {});
+  EXPECT_EQ(tvx::GETCONTROLINDEX("Play_1", "Form_1"), second);
+
+  EXPECT_FALSE(tvx::ISWINDOWDEFINED("Form_2"));
+  const platform::Window form2 = define(standardForm("Form_2"));
+  EXPECT_EQ(tvx::GETFORMHANDLE("Form_2"), form2);
+  sim_.destroyWindow(form2);
+  EXPECT_TRUE(noEntry([] { tvx::GETFORMINDEX("Form_2"); }));
+  EXPECT_FALSE(tvx::ISWINDOWDEFINED("Form_2"));
+}
+
 TEST_F(RegistryTest, ControlKeysKeepFormAndControlApart) {
   // "_A_B" + "_C" and "_A" + "_B_C" would be one key if joined with "_".
   define(standardForm("A_B"));
