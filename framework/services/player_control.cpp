@@ -53,15 +53,16 @@ platform::Window INITPLAYER(platform::Window parent, const Value& file, const Va
 void DEFINEPLAYER(const PlayerDefinition& d) {
   TVX_ROUTINE("_DEFINEPLAYER");
   auto& sys = registry();
-  Value formName = sys.FormDefinitionOpen ? Value(sys.ActiveFormName) : d.form;
+  const Value activeForm = sys.FormDefinitionOpen ? Value(sys.ActiveFormName) : Value();
+  const Value& formName = sys.FormDefinitionOpen ? activeForm : d.form;
   // Container (tab) definitions are not built by this framework, so no container
   // offset or page list applies here.
   if (!ISWINDOWDEFINED(formName)) {
     MSGTAVRIXERROR("Window: " + (formName.isText() ? formName.text() : std::string("Parent")) +
                    " is not defined.");
   }
-  const std::string form = formName.text();
-  const std::string name = d.name.text();
+  const std::string& form = formName.text();
+  const std::string& name = d.name.text();
   if (ISCONTROLDEFINED(d.name, formName)) {
     MSGTAVRIXERROR("Control: " + name + " Of " + form + " Already defined.");
   }

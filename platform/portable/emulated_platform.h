@@ -165,6 +165,9 @@ class EmulatedPlatform : public platform::Platform {
   virtual std::string profilePath(const std::string& file) { return file; }
 
  private:
+  // callWindowProc for a record already found.
+  platform::LResult callWindowProc(WindowRecord* rec, std::uint32_t message, platform::WParam wp,
+                                   platform::LParam lp);
   void sendDestroy(platform::Window w, std::vector<platform::Window>& gone);
   std::vector<platform::Window> dependents(platform::Window w, bool children) const;
   void addWindow(WindowRecord record);

@@ -19,10 +19,10 @@ LResult EmulatedPlatform::defWindowProc(Window w, std::uint32_t message, WParam 
 }
 
 LResult EmulatedPlatform::sendMessage(Window w, std::uint32_t message, WParam wp, LParam lp) {
-  const WindowRecord* rec = windowRecord(w);
+  WindowRecord* rec = windowRecord(w);
   if (!rec) return 0;
   WindowThread* owner = thread(rec->thread);
-  if (!owner || owner == &currentThread()) return callWindowProc(w, message, wp, lp);
+  if (!owner || owner == &currentThread()) return callWindowProc(rec, message, wp, lp);
   // Held apart from this frame: a nested loop in the handler can hand the turn
   // back before the handler has returned.
   auto result = std::make_shared<LResult>(0);

@@ -102,7 +102,12 @@ void EmulatedPlatform::forgetThread(WindowThread& t) {
 
 LResult EmulatedPlatform::callWindowProc(Window w, std::uint32_t message, WParam wp, LParam lp) {
   WindowRecord* rec = windowRecord(w);
-  if (!rec) return 0;
+  return rec ? callWindowProc(rec, message, wp, lp) : 0;
+}
+
+LResult EmulatedPlatform::callWindowProc(WindowRecord* rec, std::uint32_t message, WParam wp,
+                                         LParam lp) {
+  const Window w = rec->handle;
   heard(w, message, wp, lp);
   switch (rec->builtin) {
     case BuiltinClass::Static:
