@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <algorithm>
 #include <span>
+#include <string_view>
 
 #include "platform/constants.h"
 #include "platform/desktop/desktop_state.h"
@@ -41,10 +42,23 @@ QImage decode(std::span<const std::uint8_t> bytes) {
   return reader.read();
 }
 
-QImage readResource(const std::string& name, platform::ImageType type) {
-  auto bytes = resourceBytes(name, type);
-  if (!bytes || bytes->empty()) return {};
-  return decode(*bytes);
+// The size of an ICO's first picture, the one Qt reads, from its directory;
+// invalid for anything else.
+QSize icoSize(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kHeader = 6, kEntry = 16;
+  const char* format = formatOf(bytes);
+  if (!format || std::string_view(format) != "ICO" || bytes.size() < kHeader + kEntry ||
+      (bytes[4] | bytes[5] << 8) == 0)
+    return {};
+  auto number = [&](std::size_t at) {
+    return static_cast<std::size_t>(bytes[at]) | static_cast<std::size_t>(bytes[at + 1]) << 8 |
+           static_cast<std::size_t>(bytes[at + 2]) << 16 |
+           static_cast<std::size_t>(bytes[at + 3]) << 24;
+  };
+  const std::size_t length = number(kHeader + 8), offset = number(kHeader + 12);
+  if (length == 0 || offset > bytes.size() || length > bytes.size() - offset) return {};
+  return QSize(bytes[kHeader] ? bytes[kHeader] : 256,
+               bytes[kHeader + 1] ? bytes[kHeader + 1] : 256);
 }
 }  // namespace
 
@@ -68,23 +82,32 @@ std::uintptr_t ImageTable::load(std::uintptr_t module, const std::string& name,
     auto it = shared_.find(key);
     if (it != shared_.end()) return it->second;
   }
-  QImage source;
-  if (fromFile)
-    source = QImage(QString::fromUtf8(name.c_str()));
-  else if (module != 0)
-    source = readResource(name, type);
-  if (source.isNull()) return 0;
+  Record record{type, shared, fromFile ? std::string() : name, {}, {}, {}, {}};
+  QSize natural;
+  if (fromFile) {
+    record.source = QImage(QString::fromUtf8(name.c_str()));
+  } else if (module != 0) {
+    if (auto bytes = resourceBytes(name, type); bytes && !bytes->empty()) {
+      natural = icoSize(*bytes);
+      if (natural.isValid())
+        record.encoded = *bytes;
+      else
+        record.source = decode(*bytes);
+    }
+  }
+  if (record.encoded.empty()) {
+    if (record.source.isNull()) return 0;
+    natural = record.source.size();
+  }
 
   int w = width, h = height;
   if (w == 0 && h == 0 && type == platform::ImageType::Icon && (flags & platform::LR_DEFAULTSIZE))
     w = h = kDefaultIconSize;
-  if (w == 0) w = source.width();
-  if (h == 0) h = source.height();
-  QImage scaled = (w == source.width() && h == source.height())
-                      ? source
-                      : source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (w == 0) w = natural.width();
+  if (h == 0) h = natural.height();
+  record.size = QSize(w, h);
   next_ += 4;
-  images_[next_] = Record{source, scaled, type, shared, fromFile ? std::string() : name};
+  images_[next_] = std::move(record);
   if (shared) shared_[key] = next_;
   return next_;
 }
@@ -92,13 +115,28 @@ std::uintptr_t ImageTable::load(std::uintptr_t module, const std::string& name,
 std::optional<QImage> ImageTable::source(std::uintptr_t handle) const {
   auto it = images_.find(handle);
   if (it == images_.end()) return std::nullopt;
-  return it->second.source;
+  return sourceOf(it->second);
 }
 
 std::optional<QImage> ImageTable::image(std::uintptr_t handle) const {
   auto it = images_.find(handle);
   if (it == images_.end()) return std::nullopt;
-  return it->second.scaled;
+  return scaledOf(it->second);
+}
+
+const QImage& ImageTable::sourceOf(const Record& r) const {
+  if (r.source.isNull() && !r.encoded.empty()) r.source = decode(r.encoded);
+  return r.source;
+}
+
+const QImage& ImageTable::scaledOf(const Record& r) const {
+  if (r.scaled.isNull()) {
+    const QImage& source = sourceOf(r);
+    r.scaled = source.size() == r.size
+                   ? source
+                   : source.scaled(r.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return r.scaled;
 }
 
 QIcon ImageTable::iconSet(std::uintptr_t handle) const {
@@ -107,17 +145,19 @@ QIcon ImageTable::iconSet(std::uintptr_t handle) const {
   const Record& r = it->second;
   bool renderings = r.type == platform::ImageType::Icon && !r.resourceName.empty();
   const std::string& name = renderings ? r.resourceName : std::string();
+  // An embedded icon's pictures follow from its name alone.
   for (const RecentIcon& recent : recentIcons_)
-    if (recent.resourceName == name && recent.source == r.source) return recent.icon;
+    if (recent.resourceName == name && (renderings || recent.source == r.source))
+      return recent.icon;
   QIcon icon;
   if (renderings)
     for (auto png : resourcePngs(r.resourceName)) {
       QImage image = decode(png);
       if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
-  if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(r.source));
+  if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(sourceOf(r)));
   if (recentIcons_.size() == kRecentIcons) recentIcons_.pop_back();
-  recentIcons_.push_front({name, r.source, icon});
+  recentIcons_.push_front({name, renderings ? QImage() : r.source, icon});
   return icon;
 }
 
@@ -147,10 +187,10 @@ std::optional<MenuPicture> ImageTable::menuPicture(std::uintptr_t handle) const 
                                  static_cast<qsizetype>(png->size()));
     }
   if (own.isNull()) {
-    own.addPixmap(QPixmap::fromImage(r.scaled));
+    own.addPixmap(QPixmap::fromImage(scaledOf(r)));
     QBuffer buffer(&picture.png);
     buffer.open(QIODevice::WriteOnly);
-    r.scaled.save(&buffer, "PNG");
+    scaledOf(r).save(&buffer, "PNG");
   }
   picture.themeName = r.resourceName.empty() ? QString() : themeIconName(r.resourceName);
   picture.icon = picture.themeName.isEmpty() ? own : themedIcon(picture.themeName, own);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -39,12 +40,18 @@ class ImageTable {
 
  private:
   struct Record {
-    QImage source;
-    QImage scaled;
     platform::ImageType type;
     bool shared = false;
     std::string resourceName;  // "" for a file
+    // An embedded icon is decoded when its pixels are first asked for: the tray
+    // takes its PNG renderings, so a start loads no ICO plug-in.
+    std::span<const std::uint8_t> encoded;
+    QSize size;  // as asked for
+    mutable QImage source;
+    mutable QImage scaled;
   };
+  const QImage& sourceOf(const Record& r) const;
+  const QImage& scaledOf(const Record& r) const;
   // The icon sets handed out lately, by picture. The same picture gets the same
   // QIcon again: Qt caches the scaled renderings of each QIcon it paints, and
   // a new QIcon at every change of the tray icon filled that cache with copies.
