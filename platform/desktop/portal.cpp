@@ -174,11 +174,14 @@ std::optional<QStringList> portalOpenFiles(const PortalFileRequest& request) {
 
 std::optional<bool> portalPrefersDark() {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !nameOwned(bus)) return std::nullopt;
+  if (!bus.isConnected()) return std::nullopt;
   QDBusMessage read = QDBusMessage::createMethodCall(
       kPortal, kPortalPath, QStringLiteral("org.freedesktop.portal.Settings"),
       QStringLiteral("Read"));
   read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+  // Only a running portal answers: without one the bus says so at once, in the
+  // one round trip the start waits for.
+  read.setAutoStartService(false);
   QDBusMessage reply = bus.call(read, QDBus::Block, 2000);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
     return std::nullopt;

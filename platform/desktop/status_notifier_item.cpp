@@ -53,13 +53,25 @@ bool StatusNotifierItem::start() {
   menu_.setBus(bus_);
   // The name hosts expect: the process and a count of its items.
   service_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(++itemsMade);
-  bus_.registerService(service_);
+  requestName();
   registered_ = true;
   watcher_ = new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForRegistration);
   QObject::connect(watcher_, &QDBusServiceWatcher::serviceRegistered, watcher_,
                    [this] { registerWithWatcher(); });
   registerWithWatcher();
   return true;
+}
+
+// Not waited for: the bus takes the name before it passes on anything sent
+// after the request, the registration with the watcher first of all. The name
+// is ours alone (the process and a count), so the request cannot fail for want of it.
+void StatusNotifierItem::requestName() {
+  constexpr uint kDoNotQueue = 4;  // as QDBusConnection::registerService asks
+  QDBusMessage request = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+  request << service_ << kDoNotQueue;
+  bus_.send(request);
 }
 
 void StatusNotifierItem::registerWithWatcher() {

@@ -47,6 +47,7 @@ class StatusNotifierItem : public QDBusVirtualObject {
  private:
   QVariantMap properties() const;
   void signal(const char* name, const QVariantList& args = {});
+  void requestName();
   void registerWithWatcher();
 
   Handlers handlers_;
