@@ -56,9 +56,11 @@ int runApplication(int argc, char** argv, const ProgramTexts& texts, const Progr
   QApplication::setQuitOnLastWindowClosed(false);
   // Every window of ours (dialogs, boxes) carries the program's icon.
   QApplication::setWindowIcon(programIcon());
-  followDesktopColourScheme();
 
   DesktopPlatform backend;
+  // The tray's question and the colour scheme's go to the bus together.
+  backend.askForTrayAhead();
+  followDesktopColourScheme();
   backend.setProgramTexts(texts);
   platform::install(&backend);
   backend.endWithTheSession();

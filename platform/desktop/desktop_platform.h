@@ -101,6 +101,8 @@ class DesktopPlatform : public portable::EmulatedPlatform {
 
   // How long the first tray icon waits for a notification area (default 10 s).
   void setTrayWaitMs(int ms);
+  // Starts the look for a notification area, whose answer the first icon takes.
+  void askForTrayAhead();
   void setProgramTexts(ProgramTexts texts);
   // A termination signal or the session manager's order to end sends the
   // end-of-session messages to every live top-level window, then ends with 0.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -77,18 +78,31 @@ class WheelFilter : public QObject {
 
 }  // namespace
 
-// One round trip: a watcher that is not there answers with an error at once.
-bool statusNotifierHostPresent() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return false;
+namespace {
+
+QDBusMessage hostQuery() {
   const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
   QDBusMessage get = QDBusMessage::createMethodCall(
       watcher, QStringLiteral("/StatusNotifierWatcher"),
       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get.setArguments({watcher, QStringLiteral("IsStatusNotifierHostRegistered")});
-  QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+  return get;
+}
+
+bool hostRegistered(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
   return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+constexpr int kHostQueryMs = 2000;
+
+}  // namespace
+
+// One round trip: a watcher that is not there answers with an error at once.
+bool statusNotifierHostPresent() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  return hostRegistered(bus.call(hostQuery(), QDBus::Block, kHostQueryMs));
 }
 
 // A StatusNotifierItem host gets the tip as the item's title, which is plain
@@ -120,9 +134,21 @@ Tray::~Tray() {
 // A StatusNotifierItem host answers on the session bus; otherwise Qt looks for
 // an XEmbed tray. The answer also tells which of the two the icon goes to.
 bool Tray::trayPresent() {
-  statusNotifier_ = statusNotifierHostPresent();
+  if (hostAsked_) {
+    hostAsked_->waitForFinished();
+    statusNotifier_ = hostRegistered(hostAsked_->reply());
+    hostAsked_.reset();
+  } else {
+    statusNotifier_ = statusNotifierHostPresent();
+  }
   found_ = statusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable();
   return found_;
+}
+
+// The answer comes while the program goes on; the first look takes it.
+void Tray::askForHost() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected() && !shown()) hostAsked_ = bus.asyncCall(hostQuery(), kHostQueryMs);
 }
 
 // Waits in a local loop (our queue is not served; nothing is queued this early).
@@ -270,6 +296,8 @@ void Tray::exportMenu() {
 // ---- The notification icon ----------------------------------------------------
 
 void DesktopPlatform::setTrayWaitMs(int ms) { impl_->tray.setWaitMs(ms); }
+
+void DesktopPlatform::askForTrayAhead() { impl_->tray.askForHost(); }
 
 void DesktopPlatform::setProgramTexts(ProgramTexts texts) { impl_->texts = std::move(texts); }
 

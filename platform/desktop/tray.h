@@ -2,9 +2,11 @@
 // host on the session bus, else Qt's icon in an XEmbed system tray (X11).
 #pragma once
 
+#include <QDBusPendingCall>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -37,6 +39,9 @@ class Tray {
   platform::Window window() const { return platform::Window{window_.load()}; }
   // True once a tray is there; waits for one that appears late (session start).
   bool waitForTray();
+  // Asks the session bus for a StatusNotifierItem host without waiting: the
+  // next look for a tray takes the answer.
+  void askForHost();
 
   // How long the first add waits for a tray that appears late (session start).
   void setWaitMs(int ms) { waitMs_ = ms; }
@@ -55,6 +60,7 @@ class Tray {
   QSystemTrayIcon* icon_ = nullptr;   // on an XEmbed tray
   QObject* wheelFilter_ = nullptr;
   std::unique_ptr<StatusNotifierItem> item_;
+  std::optional<QDBusPendingCall> hostAsked_;
   // Read by the bus's thread, which hands on the item's clicks.
   std::atomic<std::uintptr_t> window_{0};
   std::atomic<std::uint32_t> id_{0};
