@@ -1,8 +1,9 @@
 #include "framework/tray/property_rows.h"
 
-#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/core/forms.h"
@@ -372,15 +373,29 @@ const Table& tableOf(Shape shape) {
   return set6;
 }
 
+// Each shape's words, the first row that holds a word answering for it: every
+// property read or set asks, a temporary player a few times.
+using Index = std::unordered_map<std::string_view, Handler>;
+
+const Index& indexOf(Shape shape) {
+  constexpr auto kShapes = static_cast<std::size_t>(Shape::Do7) + 1;
+  static const std::array<Index, kShapes> indexes = [] {
+    std::array<Index, kShapes> built;
+    for (std::size_t s = 0; s < kShapes; ++s) {
+      for (const Row& row : tableOf(static_cast<Shape>(s)))
+        for (std::string_view word : row.words) built[s].emplace(word, row.run);
+    }
+    return built;
+  }();
+  return indexes[static_cast<std::size_t>(shape)];
+}
+
 }  // namespace
 
 Value runRow(Shape shape, const std::string& word, const Args& args) {
-  for (const Row& row : tableOf(shape)) {
-    if (std::find(row.words.begin(), row.words.end(), word) != row.words.end()) {
-      return row.run(args);
-    }
-  }
-  return Value();
+  const Index& index = indexOf(shape);
+  const auto found = index.find(word);
+  return found == index.end() ? Value() : found->second(args);
 }
 
 }  // namespace tvx::properties

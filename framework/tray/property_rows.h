@@ -21,7 +21,7 @@ enum class Shape {
   Do4,   // form, control, word, argument
   Do5,
   Do6,
-  Do7,
+  Do7,  // the last: the rows' index has one entry per shape up to it
 };
 
 // Runs the first row of the shape that holds `word` (already upper-cased)
