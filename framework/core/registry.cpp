@@ -85,11 +85,10 @@ void buildControlKey(std::string& key, const std::string& formName,
   appendUpper(key, controlName);
 }
 
-// Most keys are built only to be looked up: one buffer per thread keeps its room.
-std::string& lookupBuffer() {
-  thread_local std::string key;
-  return key;
-}
+// Most keys are built only to be looked up: one buffer keeps its room. Not a
+// thread_local: the first use of one with a destructor takes the loader's lock,
+// which a thread loading the media libraries holds for as long as that takes.
+std::string& lookupBuffer() { return registry().LookupKey; }
 }  // namespace
 
 std::string formKey(const std::string& formName) {

@@ -179,6 +179,7 @@ struct SysData {
   // Changed only through the index functions below, which keep the recent names true.
   std::unordered_map<std::string, int> NameIndex;
   RecentName RecentForm, RecentControl;
+  std::string LookupKey;  // where keys that are only looked up are built
   // Free slots and the ids in use, kept beside the control table.
   ControlBook ControlAllocation;
 
