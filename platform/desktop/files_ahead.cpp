@@ -30,6 +30,20 @@ constexpr std::size_t kFewFiles = 64;
 constexpr unsigned kMostThreads = 8;
 // How long an answer stands.
 constexpr auto kFresh = std::chrono::seconds(2);
+// A worker takes this many entries at a time: the counter is not passed between
+// the threads for every file, and the entries each one writes lie together.
+constexpr std::size_t kRun = 32;
+// A half a worker is doing is done in a few µs, far less than a sleep and a wake
+// of the waiting thread cost: it looks again this often before it sleeps.
+constexpr int kSpins = 128;
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 platform::FileKind kindAt(const std::string& path) {
   struct stat st {};
@@ -97,7 +111,15 @@ void FilesAhead::finished(Batch& batch, std::atomic<std::uint8_t>& state) {
 
 // Waits until `state` is done by whoever took it; false when the batch stops first.
 bool FilesAhead::awaitDone(Batch& batch, const std::atomic<std::uint8_t>& state) {
-  if (state.load() == kDone) return true;
+  for (int spin = 0; spin < kSpins; ++spin) {
+    if (state.load(std::memory_order_acquire) == kDone) return true;
+    if (batch.stopping.load(std::memory_order_relaxed)) break;
+    // Half of the looks give the CPU away: the worker may wait for one.
+    if (spin < kSpins / 2)
+      cpuRelax();
+    else
+      std::this_thread::yield();
+  }
   std::unique_lock lock(mutex_);
   ++batch.waiters;
   done_.wait(lock, [&] { return state.load() == kDone || batch.stopping.load(); });
@@ -105,35 +127,55 @@ bool FilesAhead::awaitDone(Batch& batch, const std::atomic<std::uint8_t>& state)
   return state.load() == kDone;
 }
 
-// The kind of entry `i`, looked at here unless another thread took it.
-bool FilesAhead::lookAtKind(Batch& batch, std::size_t i) {
+// The kind of entry `i` is known, or found here when no thread took it yet;
+// false while another thread has it.
+bool FilesAhead::tryKind(Batch& batch, std::size_t i) {
   Entry& entry = batch.entries[i];
   // Mostly a worker was there first: a plain read leaves its cache line shared.
   if (entry.kindState.load(std::memory_order_acquire) == kDone) return true;
   std::uint8_t open = kOpen;
-  if (entry.kindState.compare_exchange_strong(open, kTaken)) {
-    const std::string& path = batch.paths[i];
-    entry.alone = batch.byPath.count(path) == 1;
-    entry.kind = kindAt(path);
-    entry.kindWhen = Clock::now();
-    finished(batch, entry.kindState);
-    return true;
-  }
-  return awaitDone(batch, entry.kindState);
+  if (!entry.kindState.compare_exchange_strong(open, kTaken)) return open == kDone;
+  const std::string& path = batch.paths[i];
+  entry.alone = batch.byPath.count(path) == 1;
+  entry.kind = kindAt(path);
+  entry.kindWhen = Clock::now();
+  finished(batch, entry.kindState);
+  return true;
+}
+
+// The same for the length of entry `i`, whose kind is known.
+bool FilesAhead::tryLength(Batch& batch, std::size_t i) {
+  Entry& entry = batch.entries[i];
+  if (entry.lengthState.load(std::memory_order_acquire) == kDone) return true;
+  std::uint8_t open = kOpen;
+  if (!entry.lengthState.compare_exchange_strong(open, kTaken)) return open == kDone;
+  if (entry.kind == platform::FileKind::File) entry.length = headerLengthMs(batch.paths[i]);
+  entry.lengthWhen = Clock::now();
+  finished(batch, entry.lengthState);
+  return true;
+}
+
+// The kind of entry `i`, looked at here unless another thread took it.
+bool FilesAhead::lookAtKind(Batch& batch, std::size_t i) {
+  return tryKind(batch, i) || awaitDone(batch, batch.entries[i].kindState);
 }
 
 bool FilesAhead::measure(Batch& batch, std::size_t i) {
-  Entry& entry = batch.entries[i];
   if (!lookAtKind(batch, i)) return false;
-  if (entry.lengthState.load(std::memory_order_acquire) == kDone) return true;
-  std::uint8_t open = kOpen;
-  if (entry.lengthState.compare_exchange_strong(open, kTaken)) {
-    if (entry.kind == platform::FileKind::File) entry.length = headerLengthMs(batch.paths[i]);
-    entry.lengthWhen = Clock::now();
-    finished(batch, entry.lengthState);
-    return true;
-  }
-  return awaitDone(batch, entry.lengthState);
+  return tryLength(batch, i) || awaitDone(batch, batch.entries[i].lengthState);
+}
+
+// A worker's share: runs of entries, each half skipped when another thread has
+// it (the program's thread, which got there first, finishes it).
+void FilesAhead::work(Batch& batch, bool lengths) {
+  const std::size_t n = batch.paths.size();
+  for (std::size_t first; !batch.stopping && (first = batch.nextKind.fetch_add(kRun)) < n;)
+    for (std::size_t i = first; i < std::min(first + kRun, n) && !batch.stopping; ++i)
+      tryKind(batch, i);
+  if (!lengths) return;
+  for (std::size_t first; !batch.stopping && (first = batch.nextLength.fetch_add(kRun)) < n;)
+    for (std::size_t i = first; i < std::min(first + kRun, n) && !batch.stopping; ++i)
+      if (tryKind(batch, i)) tryLength(batch, i);
 }
 
 void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
@@ -149,12 +191,7 @@ void FilesAhead::lookAt(const std::vector<std::string>& files, bool lengths) {
   const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostThreads);
   // The files are taken in list order: the program asks in that order too.
   for (unsigned t = 0; t < threads; ++t) {
-    workers_.emplace_back([this, batch, lengths] {
-      const std::size_t n = batch->paths.size();
-      for (std::size_t i; (i = batch->nextKind++) < n && !batch->stopping;) lookAtKind(*batch, i);
-      if (!lengths) return;
-      for (std::size_t i; (i = batch->nextLength++) < n && !batch->stopping;) measure(*batch, i);
-    });
+    workers_.emplace_back([this, batch, lengths] { work(*batch, lengths); });
   }
 }
 

@@ -47,8 +47,11 @@ class FilesAhead {
   struct Entry;
   struct Batch;
   Entry* found(const std::string& path);
+  bool tryKind(Batch& batch, std::size_t i);
+  bool tryLength(Batch& batch, std::size_t i);
   bool lookAtKind(Batch& batch, std::size_t i);
   bool measure(Batch& batch, std::size_t i);
+  void work(Batch& batch, bool lengths);
   void finished(Batch& batch, std::atomic<std::uint8_t>& state);
   bool awaitDone(Batch& batch, const std::atomic<std::uint8_t>& state);
   void stop();
