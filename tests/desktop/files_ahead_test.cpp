@@ -29,12 +29,19 @@ TEST(FilesAhead, AnswersAsTheFilesDoOncePerEntryUntilReleased) {
   list.insert(list.end(), {f, f + "/missing.mp3", f + "/noise.mp3"});
 
   desktop::FilesAhead ahead;
-  // In list order, and from the end, where the program's thread gets to
-  // entries before the threads ahead do and reads them itself.
-  for (bool fromTheEnd : {false, true}) {
-    SCOPED_TRACE(fromTheEnd ? "from the end" : "in order");
+  // In list order; from the end, where the program's thread gets to entries
+  // before the threads ahead do and reads them itself; and on a list looked at
+  // again after its threads were stopped part way.
+  enum Order { InOrder, FromTheEnd, AfterAStop };
+  for (Order order : {InOrder, FromTheEnd, AfterAStop}) {
+    const bool fromTheEnd = order == FromTheEnd;
+    SCOPED_TRACE(order == InOrder ? "in order" : fromTheEnd ? "from the end" : "after a stop");
     ahead.release();
     ahead.lookAt(list, true);
+    if (order == AfterAStop) {
+      ahead.release();
+      ahead.lookAt(list, true);
+    }
     std::vector<std::string> asked = list;
     if (fromTheEnd) std::reverse(asked.begin(), asked.end());
     for (const std::string& path : asked) {
