@@ -89,6 +89,17 @@ void buildControlKey(std::string& key, const std::string& formName,
 // thread_local: the first use of one with a destructor takes the loader's lock,
 // which a thread loading the media libraries holds for as long as that takes.
 std::string& lookupBuffer() { return registry().LookupKey; }
+
+// The keys for a lookup, in the buffer that the next one overwrites.
+const std::string& formLookupKey(const std::string& formName) {
+  buildFormKey(lookupBuffer(), formName);
+  return lookupBuffer();
+}
+
+const std::string& controlLookupKey(const std::string& formName, const std::string& controlName) {
+  buildControlKey(lookupBuffer(), formName, controlName);
+  return lookupBuffer();
+}
 }  // namespace
 
 std::string formKey(const std::string& formName) {
@@ -101,16 +112,6 @@ std::string controlKey(const std::string& formName, const std::string& controlNa
   std::string key;
   buildControlKey(key, formName, controlName);
   return key;
-}
-
-const std::string& formLookupKey(const std::string& formName) {
-  buildFormKey(lookupBuffer(), formName);
-  return lookupBuffer();
-}
-
-const std::string& controlLookupKey(const std::string& formName, const std::string& controlName) {
-  buildControlKey(lookupBuffer(), formName, controlName);
-  return lookupBuffer();
 }
 
 namespace {

@@ -277,9 +277,6 @@ int findControlByHandle(platform::Window window);
 // apart with a byte that no name holds, so "A_B"/"C" and "A"/"B_C" stay two entries.
 std::string formKey(const std::string& formName);
 std::string controlKey(const std::string& formName, const std::string& controlName);
-// The same keys for a lookup, in a buffer of the thread's that the next one overwrites.
-const std::string& formLookupKey(const std::string& formName);
-const std::string& controlLookupKey(const std::string& formName, const std::string& controlName);
 // The slot the index holds for a name (0 allowed), none when it holds no entry.
 std::optional<int> indexedForm(const std::string& formName);
 std::optional<int> indexedControl(const std::string& formName, const std::string& controlName);

@@ -58,16 +58,13 @@ void dropFromTabPages(const std::vector<platform::Window>& windows) {
 void unbindName(int slot, int formSlot) {
   const std::string& name = control(slot).Name;
   if (name.empty()) return;
-  std::string parentName;
-  const std::string* formName = &parentName;
-  if (formSlot > 0 && formSlot <= static_cast<int>(registry().Forms.size())) {
-    formName = &form(formSlot).Name;
-  }
-  if (formName->empty()) formName = &(parentName = GETPARENTFORMNAME(slot));
-  if (formName->empty()) return;
+  const bool formKnown = formSlot > 0 && formSlot <= static_cast<int>(registry().Forms.size()) &&
+                         !form(formSlot).Name.empty();
+  const std::string formName = formKnown ? form(formSlot).Name : GETPARENTFORMNAME(slot);
+  if (formName.empty()) return;
   // A later definition may have taken the name; that binding is not this record's.
-  if (indexedControl(*formName, name) == slot && !control(slot).Deleted) {
-    unindexControl(*formName, name);
+  if (indexedControl(formName, name) == slot && !control(slot).Deleted) {
+    unindexControl(formName, name);
   }
 }
 

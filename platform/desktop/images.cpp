@@ -10,6 +10,7 @@
 
 #include "platform/constants.h"
 #include "platform/desktop/desktop_state.h"
+#include "platform/desktop/media/byte_order.h"
 #include "platform/desktop/resource_lookup.h"
 #include "platform/desktop/themed_icons.h"
 
@@ -48,14 +49,10 @@ QSize icoSize(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kHeader = 6, kEntry = 16;
   const char* format = formatOf(bytes);
   if (!format || std::string_view(format) != "ICO" || bytes.size() < kHeader + kEntry ||
-      (bytes[4] | bytes[5] << 8) == 0)
+      littleEndian<2>(&bytes[4]) == 0)
     return {};
-  auto number = [&](std::size_t at) {
-    return static_cast<std::size_t>(bytes[at]) | static_cast<std::size_t>(bytes[at + 1]) << 8 |
-           static_cast<std::size_t>(bytes[at + 2]) << 16 |
-           static_cast<std::size_t>(bytes[at + 3]) << 24;
-  };
-  const std::size_t length = number(kHeader + 8), offset = number(kHeader + 12);
+  const std::uint64_t length = littleEndian<4>(&bytes[kHeader + 8]);
+  const std::uint64_t offset = littleEndian<4>(&bytes[kHeader + 12]);
   if (length == 0 || offset > bytes.size() || length > bytes.size() - offset) return {};
   return QSize(bytes[kHeader] ? bytes[kHeader] : 256,
                bytes[kHeader + 1] ? bytes[kHeader + 1] : 256);
